@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+// Each subcommand takes its arguments (the first is its own name) and returns the exit code.
+using CommandFunction = int (*)(const QStringList &args);
+
+struct Command
+{
+    const char *name;
+    const char *summary;
+    CommandFunction run;
+};

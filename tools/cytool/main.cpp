@@ -1,0 +1,35 @@
+#include "Cli.h"
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+#include <vector>
+#include <cstdio>
+
+static const std::vector<Command> commands = {
+};
+
+static void printUsage()
+{
+    std::puts("usage: cytool COMMAND [options]   (cytool COMMAND --help for details)\n\ncommands:");
+    for (const Command &c : commands)
+        std::printf("  %-10s %s\n", c.name, c.summary);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        printUsage();
+        return args.isEmpty() ? cli::Failed : cli::Ok;
+    }
+    for (const Command &c : commands) {
+        if (args[0] == QLatin1String(c.name))
+            return c.run(args);
+    }
+    std::fprintf(stderr, "cytool: unknown command '%s'\n", qUtf8Printable(args[0]));
+    printUsage();
+    return cli::Failed;
+}
