@@ -6,7 +6,10 @@
 #include <vector>
 #include <cstdio>
 
+int runDb(const QStringList &args);
+
 static const std::vector<Command> commands = {
+    {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
 };
 
 static void printUsage()

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Dialect.h"
+#include "ServerConfig.h"
+#include "Sql.h"
+
+#include <QSqlDatabase>
+
+#include <functional>
+#include <memory>
+
+class QSqlQuery;
+
+// One named Qt database connection with what it needs right after opening
+// (attached catalogs, search path, pragmas). It opens on first use and stays
+// open; callers reopen it when a round trip shows it has gone.
+class DbConnection
+{
+public:
+    // The central server: the embedded folder (tcm.db with ai_tcm, img and every
+    // tcm_YYYY attached) or a PostgreSQL database with those schemas.
+    // createIfMissing lets schema tools create a new embedded server.
+    static std::unique_ptr<DbConnection> central(const ServerConfig &config, bool createIfMissing = false);
+    // A local knowledge file (cy.db); read-only unless a tool builds it.
+    static std::unique_ptr<DbConnection> localSqlite(const QString &file, bool readOnly = true);
+    // The Access form of the local knowledge (loc.mdb) through ODBC.
+    static std::unique_ptr<DbConnection> access(const QString &file, const QString &odbcDriver);
+
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    const Dialect &dialect() const { return m_dialect; }
+    QSqlDatabase database() const;
+
+    bool open(QString *error); // does nothing when already open
+    void close();
+    bool isAlive();            // one cheap round trip
+
+    // Prepares, binds and runs one statement on the open connection.
+    bool exec(QSqlQuery &query, const Sql &sql, QString *error) const;
+
+private:
+    using Setup = std::function<bool(DbConnection &, QString *)>;
+    DbConnection(const QString &driver, Dialect dialect);
+
+    QString m_name;
+    Dialect m_dialect;
+    QString m_requiredFile; // must exist before opening, so that a wrong path is not made an empty database
+    Setup m_setup;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The few SQL differences between the servers the program talks to: identifier
+// quoting, how dates are bound, and the column types of schema statements.
+// Statements are written once, with [bracketed] identifiers and LIMIT.
+class Dialect
+{
+public:
+    enum class Kind { Sqlite, Postgres, Access };
+
+    static Dialect forDriver(const QString &qtDriverName);
+    explicit Dialect(Kind kind)
+        : m_kind(kind)
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+
+    // The statement as this server reads it: [name] becomes "name" (lower case,
+    // as PostgreSQL folds unquoted names) on PostgreSQL. Quoted literals are left alone.
+    QString statement(const QString &sql) const;
+
+    // A value as it is bound: SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text,
+    // so that they compare with what the database writes itself.
+    QVariant bindable(const QVariant &value) const;
+
+    // Expands the type words of schema statements: {ID} identity key, {TIMESTAMP},
+    // {DATE}, {NOW} (the current local time as a column default), {REAL}, {BLOB}.
+    QString schemaStatement(const QString &ddl) const;
+
+private:
+    Kind m_kind;
+};

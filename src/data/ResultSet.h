@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlQuery;
+
+// The rows of one query, fetched completely when it ran. It stands positioned on
+// its first row; fields are found by name without regard to case. The gateway
+// owns one per query slot and reuses it: a result set stays valid only until the
+// next call on the same slot, and a closed one reads as empty.
+class ResultSet
+{
+public:
+    ResultSet() = default;
+    static ResultSet fromQuery(QSqlQuery &query);
+
+    bool isOpen() const { return m_open; }
+    void close();
+
+    bool eof() const { return !m_open || m_row >= m_rows.size(); }
+    void next();
+    void first();
+    int recordCount() const { return m_open ? int(m_rows.size()) : 0; }
+
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int column) const { return m_names.value(column); }
+
+    // The current row's value; an invalid QVariant past the end or for an unknown field.
+    QVariant value(const QString &field) const;
+    QVariant value(int column) const;
+    QString text(const QString &field) const; // "" for NULL
+    int integer(const QString &field) const;  // 0 for NULL or non-numbers
+    double number(const QString &field) const;
+    QDateTime dateTime(const QString &field) const;
+    QByteArray bytes(const QString &field) const;
+
+    // A caller's mark on the result, such as the id it was asked for.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+private:
+    bool m_open = false;
+    QStringList m_names;
+    QHash<QString, int> m_columnByName; // lower-cased name -> column
+    QList<QVariantList> m_rows;
+    qsizetype m_row = 0;
+    int m_tag = 0;
+};

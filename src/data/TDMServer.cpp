@@ -1,0 +1,183 @@
+#include "TDMServer.h"
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "DbConnection.h"
+#include "ErrorSink.h"
+
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcGateway, "cy.data.gateway", QtWarningMsg)
+
+const QString TDMServer::NetworkErrorText = QStringLiteral("网络异常，获取数据失败");
+
+GatewayConfig GatewayConfig::fromSettings(const AppPaths &paths, const AppSettings &settings)
+{
+    GatewayConfig config;
+    config.localSqliteFile = paths.localSqliteFile();
+    config.localAccessFile = paths.localAccessFile();
+    config.accessDriver = settings.accessDriver();
+    config.central = settings.server(paths.serverDir());
+    return config;
+}
+
+void StderrErrorSink::report(const QString &message, Style)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+TDMServer::TDMServer(GatewayConfig config, ErrorSink &errors)
+    : m_config(std::move(config))
+    , m_errors(errors)
+    , m_local(DbConnection::localSqlite(m_config.localSqliteFile))
+{
+    // The local knowledge file stays open for the whole run.
+    QString error;
+    if (!m_local->open(&error))
+        m_errors.report(error, ErrorSink::Style::StandardDialog);
+}
+
+TDMServer::~TDMServer() = default;
+
+DbConnection &TDMServer::central()
+{
+    if (!m_central)
+        m_central = DbConnection::central(m_config.central);
+    return *m_central;
+}
+
+DbConnection &TDMServer::access()
+{
+    if (!m_access)
+        m_access = DbConnection::access(m_config.localAccessFile, m_config.accessDriver);
+    return *m_access;
+}
+
+void TDMServer::reportNetworkError(ErrorSink::Style style)
+{
+    m_errors.report(NetworkErrorText, style);
+}
+
+bool TDMServer::read(DbConnection &connection, const Sql &sql, ResultSet &slot)
+{
+    slot.close();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery query(connection.database());
+        if (connection.open(&m_lastError) && connection.exec(query, sql, &m_lastError)) {
+            slot = ResultSet::fromQuery(query);
+            return true;
+        }
+        if (attempt > 0 || connection.isAlive())
+            break;
+        connection.close();
+    }
+    qCWarning(lcGateway) << "read failed:" << m_lastError;
+    return false;
+}
+
+bool TDMServer::execute(DbConnection &connection, const QList<Sql> &statements, bool inTransaction)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (connection.open(&m_lastError)) {
+            QSqlDatabase db = connection.database();
+            bool ok = !inTransaction || db.transaction();
+            if (!ok)
+                m_lastError = QStringLiteral("cannot begin a transaction");
+            for (qsizetype i = 0; ok && i < statements.size(); ++i) {
+                if (statements[i].text.trimmed().isEmpty())
+                    continue;
+                QSqlQuery query(db);
+                ok = connection.exec(query, statements[i], &m_lastError);
+            }
+            if (ok && inTransaction && !db.commit()) {
+                ok = false;
+                m_lastError = QStringLiteral("commit failed");
+            }
+            if (ok)
+                return true;
+            if (inTransaction)
+                db.rollback();
+        }
+        // Running again is safe only when nothing can have been stored.
+        if (attempt > 0 || connection.isAlive() || (!inTransaction && statements.size() > 1))
+            break;
+        connection.close();
+    }
+    qCWarning(lcGateway) << "write failed:" << m_lastError;
+    return false;
+}
+
+ResultSet *TDMServer::GetDB(const Sql &sql, bool webSql)
+{
+    m_slots[MsSql].close();
+    m_slots[MsSql1].close();
+    ResultSet &slot = m_slots[webSql ? MsSql : Loc1];
+    if (read(webSql ? central() : access(), sql, slot))
+        return &slot;
+    reportNetworkError(ErrorSink::Style::MessageBox);
+    return nullptr;
+}
+
+ResultSet *TDMServer::GetDB1(const Sql &sql)
+{
+    if (read(central(), sql, m_slots[MsSql1]))
+        return &m_slots[MsSql1];
+    reportNetworkError(ErrorSink::Style::StandardDialog);
+    return nullptr;
+}
+
+ResultSet *TDMServer::GetDBAPI(const Sql &sql)
+{
+    if (read(central(), sql, m_slots[Api]))
+        return &m_slots[Api];
+    reportNetworkError(ErrorSink::Style::StandardDialog);
+    return nullptr;
+}
+
+ResultSet *TDMServer::getDBAPIPreHerbGrp(const Sql &sql, int primaryId)
+{
+    ResultSet &slot = m_slots[PreHerbGrp];
+    if (read(central(), sql, slot)) {
+        slot.setTag(primaryId);
+        return &slot;
+    }
+    slot.setTag(0);
+    reportNetworkError(ErrorSink::Style::StandardDialog);
+    return nullptr;
+}
+
+ResultSet *TDMServer::GetDB_Loc(const Sql &sql, int sqlLiteTag)
+{
+    const bool sqlite = sqlLiteTag == 1;
+    ResultSet &slot = m_slots[sqlite ? Local : Loc1];
+    if (read(sqlite ? *m_local : access(), sql, slot))
+        return &slot;
+    m_errors.report(m_lastError, ErrorSink::Style::StandardDialog);
+    return nullptr;
+}
+
+ResultSet *TDMServer::GetDBImg(const Sql &sql, QString *error)
+{
+    if (read(central(), sql, m_slots[Img]))
+        return &m_slots[Img];
+    *error = m_lastError;
+    return nullptr;
+}
+
+bool TDMServer::ExecSql(const Sql &sql, bool webSql)
+{
+    return execute(webSql ? central() : access(), {sql}, false);
+}
+
+bool TDMServer::ExecLstSql(const QList<Sql> &statements, bool webSql)
+{
+    if (webSql) {
+        m_slots[MsSql].close();
+        m_slots[MsSql1].close();
+    }
+    return execute(webSql ? central() : access(), statements, true);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ErrorSink.h"
+#include "ResultSet.h"
+#include "ServerConfig.h"
+#include "Sql.h"
+
+#include <QList>
+
+#include <array>
+#include <memory>
+
+class AppPaths;
+class AppSettings;
+class DbConnection;
+
+// Where the gateway finds its databases.
+struct GatewayConfig
+{
+    static GatewayConfig fromSettings(const AppPaths &paths, const AppSettings &settings);
+
+    QString localSqliteFile; // db/cy.db
+    QString localAccessFile; // db/loc.mdb
+    QString accessDriver;    // ODBC driver for loc.mdb
+    ServerConfig central;
+};
+
+// The data module: the one way into every database. Reads hand out the module's
+// own result set of a query slot; it stays valid until the next call that uses
+// the same slot. A null result means the read failed and has been reported
+// through the error sink; an empty result is a valid answer. Writes return
+// true or false and report nothing.
+//
+// The central connection opens on first use and is kept; when a statement fails
+// and a round trip shows the connection has gone, it is opened again and the
+// statement (or the whole list) is run once more.
+class TDMServer
+{
+public:
+    TDMServer(GatewayConfig config, ErrorSink &errors);
+    ~TDMServer();
+
+    // Reads of the clinic records on the central server (webSql true) or the
+    // Access file. Ends the result sets of GetDB and GetDB1.
+    ResultSet *GetDB(const Sql &sql, bool webSql);
+    // A second central read that leaves an open GetDB result readable.
+    ResultSet *GetDB1(const Sql &sql);
+    // Reads of the knowledge catalog (ai_tcm.*).
+    ResultSet *GetDBAPI(const Sql &sql);
+    // The formula groups of a primary finding; the result's tag is primaryId after
+    // success and 0 after a failure. qryPreHerbGrp() is that result, kept as a
+    // one-entry cache by its reader.
+    ResultSet *getDBAPIPreHerbGrp(const Sql &sql, int primaryId);
+    ResultSet *qryPreHerbGrp() { return &m_slots[PreHerbGrp]; }
+    // Reads of the local knowledge: cy.db when sqlLiteTag is 1, loc.mdb otherwise.
+    ResultSet *GetDB_Loc(const Sql &sql, int sqlLiteTag);
+    // Reads of pictures (img.img_bs); the caller reports its own errors.
+    ResultSet *GetDBImg(const Sql &sql, QString *error);
+
+    bool ExecSql(const Sql &sql, bool webSql);
+    // Every statement in one transaction: all of them or nothing. Blank statements are skipped.
+    // Ends the result sets of GetDB and GetDB1 when run on the central server.
+    bool ExecLstSql(const QList<Sql> &statements, bool webSql);
+
+    // The text of the last failure, for logs and tools.
+    const QString &lastError() const { return m_lastError; }
+
+    static const QString NetworkErrorText;
+
+private:
+    enum Slot { MsSql, MsSql1, Api, PreHerbGrp, Loc1, Local, Img, SlotCount };
+
+    DbConnection &central();
+    DbConnection &access();
+    bool read(DbConnection &connection, const Sql &sql, ResultSet &slot);
+    bool execute(DbConnection &connection, const QList<Sql> &statements, bool inTransaction);
+    void reportNetworkError(ErrorSink::Style style);
+
+    GatewayConfig m_config;
+    ErrorSink &m_errors;
+    std::unique_ptr<DbConnection> m_central;
+    std::unique_ptr<DbConnection> m_local;
+    std::unique_ptr<DbConnection> m_access;
+    std::array<ResultSet, SlotCount> m_slots;
+    QString m_lastError;
+};

@@ -1,0 +1,114 @@
+#include "Cli.h"
+#include "Commands.h"
+
+#include "AppSettings.h"
+#include "DbConnection.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+struct Target
+{
+    QString label;
+    std::unique_ptr<DbConnection> connection;
+    Schema::Target kind;
+};
+
+// The databases named on the command line: the central server (embedded folder,
+// PostgreSQL, or the one a settings file names) and the local knowledge file.
+bool collectTargets(const QCommandLineParser &p, bool creating, std::vector<Target> *targets, QString *error)
+{
+    const int centralChoices = int(p.isSet(QStringLiteral("sqlite"))) + int(p.isSet(QStringLiteral("pg")))
+        + int(p.isSet(QStringLiteral("settings")));
+    if (centralChoices > 1) {
+        *error = QStringLiteral("name the central server once: --sqlite, --pg or --settings");
+        return false;
+    }
+    std::optional<ServerConfig> central;
+    if (p.isSet(QStringLiteral("sqlite"))) {
+        const QString dir = p.value(QStringLiteral("sqlite"));
+        if (creating && !QDir().mkpath(dir)) {
+            *error = QStringLiteral("cannot create the folder %1").arg(dir);
+            return false;
+        }
+        central = ServerConfig::embedded(dir);
+    } else if (p.isSet(QStringLiteral("pg"))) {
+        central = ServerConfig::fromConnInfo(p.value(QStringLiteral("pg")));
+    } else if (p.isSet(QStringLiteral("settings"))) {
+        const QString ini = p.value(QStringLiteral("settings"));
+        const QString defaultDir = QFileInfo(ini).absoluteDir().filePath(QStringLiteral("server"));
+        central = AppSettings(ini).server(defaultDir);
+        if (!central->isPostgres() && creating)
+            QDir().mkpath(central->sqliteDir);
+    }
+    if (central)
+        targets->push_back({central->describe(), DbConnection::central(*central, creating), Schema::Target::Central});
+    if (p.isSet(QStringLiteral("local"))) {
+        const QString file = p.value(QStringLiteral("local"));
+        targets->push_back({QStringLiteral("local %1").arg(file), DbConnection::localSqlite(file, !creating),
+                            Schema::Target::Local});
+    }
+    if (targets->empty()) {
+        *error = QStringLiteral("name a database: --sqlite DIR, --pg CONNINFO, --settings FILE or --local FILE");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runDb(const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("init (create an empty database), upgrade (apply new migrations) or check"));
+    p.addOption({QStringLiteral("sqlite"), QStringLiteral("The embedded central server's folder (tcm.db, ai_tcm.db, img.db)."), QStringLiteral("dir")});
+    p.addOption({QStringLiteral("pg"), QStringLiteral("A PostgreSQL connection: \"host=.. port=.. dbname=.. user=..\" (password from ~/.pgpass)."), QStringLiteral("conninfo")});
+    p.addOption({QStringLiteral("settings"), QStringLiteral("The central server named by a settings file (section SERVER)."), QStringLiteral("set.ini")});
+    p.addOption({QStringLiteral("local"), QStringLiteral("The local knowledge file (cy.db)."), QStringLiteral("file")});
+    p.addOption({QStringLiteral("json"), QStringLiteral("Print the outcome as JSON.")});
+    int code = cli::Ok;
+    if (!cli::parse(p, args, QStringLiteral("Creates, upgrades and checks the program's databases."), &code))
+        return code;
+    const QString action = p.positionalArguments().value(1);
+    if (p.positionalArguments().size() != 2 || !QStringList{"init", "upgrade", "check"}.contains(action))
+        return cli::fail(QStringLiteral("db"), QStringLiteral("say init, upgrade or check"));
+
+    std::vector<Target> targets;
+    QString error;
+    if (!collectTargets(p, action != QLatin1String("check"), &targets, &error))
+        return cli::fail(QStringLiteral("db"), error);
+
+    QJsonArray results;
+    int exitCode = cli::Ok;
+    for (Target &t : targets) {
+        Schema schema(*t.connection, t.kind);
+        QStringList problems;
+        if (action == QLatin1String("check")) {
+            problems = schema.check();
+            if (!problems.isEmpty())
+                exitCode = qMax(exitCode, cli::Problems);
+        } else {
+            const bool ok = action == QLatin1String("init") ? schema.init(&error) : schema.upgrade(&error);
+            if (!ok) {
+                problems.append(error);
+                exitCode = cli::Failed;
+            }
+        }
+        QString versionError;
+        const int version = schema.currentVersion(&versionError);
+        results.append(QJsonObject{{"database", t.label}, {"version", version}, {"problems", QJsonArray::fromStringList(problems)}});
+        if (!p.isSet(QStringLiteral("json"))) {
+            cli::print(QStringLiteral("%1: %2 (schema version %3)")
+                           .arg(t.label, problems.isEmpty() ? QStringLiteral("ok") : problems.join(QStringLiteral("; ")))
+                           .arg(version));
+        }
+    }
+    if (p.isSet(QStringLiteral("json")))
+        cli::printJson(QJsonDocument(results));
+    return exitCode;
+}
