@@ -1,0 +1,248 @@
+#include "Look.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QStyle>
+#include <QWidget>
+
+namespace look {
+
+namespace {
+
+const char *const RoleProperty = "cyRole";
+const char *const HotProperty = "hot";
+const char *const CurrentProperty = "current";
+
+const QStringList &screenFamilies()
+{
+    static const QStringList families{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")};
+    return families;
+}
+
+QString roleName(Role role)
+{
+    switch (role) {
+    case Role::WorkArea: return QStringLiteral("work");
+    case Role::Panel: return QStringLiteral("panel");
+    case Role::Field: return QStringLiteral("field");
+    case Role::Button: return QStringLiteral("button");
+    case Role::Chrome: return QStringLiteral("chrome");
+    case Role::CloseButton: return QStringLiteral("close");
+    case Role::FrameStrip: return QStringLiteral("strip");
+    case Role::Notice: return QStringLiteral("notice");
+    case Role::Tab: return QStringLiteral("tab");
+    case Role::LoginSide: return QStringLiteral("loginSide");
+    case Role::LoginPage: return QStringLiteral("loginPage");
+    case Role::LoginButton: return QStringLiteral("loginButton");
+    case Role::Link: return QStringLiteral("link");
+    }
+    return {};
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+QRegion roundedRegion(const QRect &rect, int ellipse)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), ellipse / 2.0, ellipse / 2.0);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+// Keeps a widget's rounded region the size of the widget.
+class RoundedRegion : public QObject
+{
+public:
+    RoundedRegion(QWidget *widget, int ellipse)
+        : QObject(widget), m_ellipse(ellipse)
+    {
+        setObjectName(QStringLiteral("cyRoundedRegion"));
+        widget->installEventFilter(this);
+        update(widget);
+    }
+    void setEllipse(QWidget *widget, int ellipse)
+    {
+        m_ellipse = ellipse;
+        update(widget);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            update(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    void update(QWidget *widget) const
+    {
+        if (!widget->size().isEmpty())
+            widget->setMask(roundedRegion(widget->rect(), m_ellipse));
+    }
+    int m_ellipse;
+};
+
+} // namespace
+
+QString styleSheet()
+{
+    using namespace palette;
+    QString css = QStringLiteral(R"(
+QWidget { font-family: %FONT%; }
+QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
+*[cyRole="work"] { background: %WORK%; color: %TEXT%; }
+*[cyRole="panel"] { background: %PANEL%; color: %TEXT%; }
+*[cyRole="field"] { background: %FIELD%; color: %TEXT%; border: none; border-radius: 5px; padding: 0 6px; }
+*[cyRole="button"] { background: %BUTTON%; color: %TEXT%; border-radius: 5px; }
+*[cyRole="button"][hot="true"] { background: %BUTTONHOT%; }
+*[cyRole="chrome"] { background: %CHROME%; color: %TEXT%; }
+*[cyRole="chrome"][hot="true"] { background: %PANEL%; }
+*[cyRole="close"] { background: %CHROME%; color: %TEXT%; }
+*[cyRole="close"][hot="true"] { background: %DANGER%; color: %TEXT%; }
+*[cyRole="strip"] { background: %STRIP%; }
+*[cyRole="notice"] { background: %NOTICE%; color: %TEXT%; border-radius: 5px; }
+*[cyRole="tab"] { background: %WORK%; color: %TEXT%; font-weight: normal; border-radius: 5px; }
+*[cyRole="tab"][current="true"] { color: %CURRENT%; font-weight: bold; }
+*[cyRole="loginSide"] { background: %LOGIN%; color: %TEXT%; }
+*[cyRole="loginPage"] { background: white; color: #333333; }
+*[cyRole="loginButton"] { background: %LOGIN%; color: %TEXT%; border-radius: 5px; }
+*[cyRole="link"] { color: %LOGIN%; }
+*[cyRole="link"][hot="true"] { color: %CURRENT%; }
+QLabel#lblSet[hot="true"] { color: %CURRENT%; }
+QLineEdit#edtPwd { lineedit-password-character: 35; }
+QMenu { background: %PANEL%; color: %TEXT%; border: 1px solid %FIELD%; padding: 4px 0; }
+QMenu::item { padding: 6px 28px 6px 20px; }
+QMenu::item:selected { background: %BUTTONHOT%; }
+QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
+QStackedWidget[cyRole="work"] > QWidget { background: %WORK%; }
+)");
+    QStringList quoted;
+    for (const QString &family : screenFamilies())
+        quoted << QLatin1Char('"') + family + QLatin1Char('"');
+    css.replace(QStringLiteral("%FONT%"), quoted.join(QLatin1Char(',')));
+    const std::pair<const char *, QColor> colours[]{
+        {"%WORK%", WorkArea}, {"%PANEL%", Panel},     {"%FIELD%", Field},   {"%TEXT%", Text},
+        {"%BUTTONHOT%", ButtonHover}, {"%BUTTON%", Button}, {"%CURRENT%", Current}, {"%CHROME%", Chrome},
+        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}};
+    for (const auto &[placeholder, value] : colours)
+        css.replace(QLatin1String(placeholder), value.name());
+    return css;
+}
+
+QFont screenFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies(screenFamilies());
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void apply(QApplication &app)
+{
+    app.setFont(screenFont(14));
+    app.setStyleSheet(styleSheet());
+}
+
+void setRole(QWidget *widget, Role role)
+{
+    widget->setAttribute(Qt::WA_StyledBackground);
+    widget->setProperty(RoleProperty, roleName(role));
+    repolish(widget);
+}
+
+void setHot(QWidget *widget, bool hot)
+{
+    if (widget->property(HotProperty).toBool() == hot)
+        return;
+    widget->setProperty(HotProperty, hot);
+    repolish(widget);
+}
+
+bool isHot(const QWidget *widget) { return widget->property(HotProperty).toBool(); }
+
+void setCurrent(QWidget *widget, bool current)
+{
+    widget->setProperty(CurrentProperty, current);
+    repolish(widget);
+}
+
+bool isCurrent(const QWidget *widget) { return widget->property(CurrentProperty).toBool(); }
+
+void roundCorners(QWidget *widget, int ellipse)
+{
+    if (auto *existing = widget->findChild<RoundedRegion *>(QStringLiteral("cyRoundedRegion"), Qt::FindDirectChildrenOnly))
+        existing->setEllipse(widget, ellipse);
+    else
+        new RoundedRegion(widget, ellipse);
+}
+
+QPixmap glyph(Glyph kind, const QColor &c, int size)
+{
+    const qreal dpr = 2.0;
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(c, qMax(1.5, size / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const qreal s = size;
+    const qreal m = s * 0.22; // margin
+    switch (kind) {
+    case Glyph::Close:
+        p.drawLine(QPointF(m, m), QPointF(s - m, s - m));
+        p.drawLine(QPointF(s - m, m), QPointF(m, s - m));
+        break;
+    case Glyph::Minimise:
+        p.drawLine(QPointF(m, s / 2), QPointF(s - m, s / 2));
+        break;
+    case Glyph::Maximise:
+        p.drawRect(QRectF(m, m, s - 2 * m, s - 2 * m));
+        break;
+    case Glyph::Restore:
+        p.drawRect(QRectF(m, m + s * 0.12, s - 2 * m - s * 0.12, s - 2 * m - s * 0.12));
+        p.drawPolyline(QPolygonF{QPointF(m + s * 0.12, m), QPointF(s - m, m), QPointF(s - m, s - m - s * 0.12)});
+        break;
+    case Glyph::Menu:
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(m, m + i * (s - 2 * m) / 2), QPointF(s - m, m + i * (s - 2 * m) / 2));
+        break;
+    case Glyph::Search:
+        p.drawEllipse(QRectF(m, m, s * 0.45, s * 0.45));
+        p.drawLine(QPointF(m + s * 0.4, m + s * 0.4), QPointF(s - m, s - m));
+        break;
+    case Glyph::User:
+        p.drawEllipse(QRectF(s * 0.34, m * 0.7, s * 0.32, s * 0.32));
+        p.drawArc(QRectF(m, s * 0.5, s - 2 * m, s * 0.7), 0, 180 * 16);
+        break;
+    case Glyph::Lock:
+        p.drawRect(QRectF(m, s * 0.45, s - 2 * m, s * 0.4));
+        p.drawArc(QRectF(s * 0.32, m * 0.6, s * 0.36, s * 0.55), 0, 180 * 16);
+        p.drawLine(QPointF(s * 0.32, s * 0.33), QPointF(s * 0.32, s * 0.45));
+        p.drawLine(QPointF(s * 0.68, s * 0.33), QPointF(s * 0.68, s * 0.45));
+        break;
+    case Glyph::Logo: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.2, s * 0.2);
+        QFont font = screenFont(int(s * 0.42), true);
+        p.setFont(font);
+        p.setPen(palette::LoginBlue);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("澄砚"));
+        break;
+    }
+    }
+    return pixmap;
+}
+
+} // namespace look

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "AppPaths.h"
+#include "LoginState.h"
+#include "StartupLoadPanel.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class ClickLabel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QTableView;
+
+// The main window: a borderless frame with a top bar (version, knowledge
+// lookup box, function menu, minimise, size toggle, close), the places where
+// the patient bar, the consultation screen, the syndrome panel, the order pages
+// and the option panels are docked, and the start-up loading of the data.
+class TMainWinFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    // Pages of pgOper, in the order of their tabs pnlPR1..pnlPr5.
+    enum class OrderPage { FirstPad, SecondPad, PatentMedicine, Therapy, AssistedInquiry };
+    // Pages of pg, in the order of the option titles pnlTit1..pnlTit7.
+    enum class OptionPage { Zhusu, WZ, WenZhi, Sym, Tongue, Pulse, Gynecology };
+
+    explicit TMainWinFrm(const AppPaths &paths, QWidget *parent = nullptr);
+    ~TMainWinFrm() override;
+
+    // Login state, set once by the login.
+    const LoginState &login() const { return m_login; }
+    void setLogin(const LoginState &login);
+    // True from the first showing on: gateway calls then go to the central server.
+    bool webSql() const { return m_webSql; }
+    int SqlLiteTag() const { return m_sqlLiteTag; }
+
+    // The clinic's users.
+    const QList<TDrInfo> &lstDr() const { return m_doctors; }
+    void setDoctors(QList<TDrInfo> doctors);
+    void GetDrLst(QComboBox *cbb) const;
+    QString GetDr(const QString &drId) const;
+
+    // Drawing routines shared by the program's windows.
+    static void SetPnlRgn(QWidget *pnl);
+    static void SetEdtRgn(QObject *edt);
+    static void SetPnlBtnBgColor(QObject *pnl, int tag);
+    static void SetPBM(QWidget *pnl, const QString &tit, int tag);
+    void SetTitBgColor(QObject *obj);
+    void SetBgColor();
+
+    // Places for the screens of the work area; each takes one call.
+    void dockPatientBar(QWidget *bar);
+    void dockConsultation(QWidget *screen);
+    void dockSyndromePanel(QWidget *panel);
+    void dockOrderPage(OrderPage page, QWidget *form);
+    void dockOptionPanel(OptionPage page, QWidget *panel);
+    // Runs once, in the start-up loading, before the data is loaded: creates and docks the screens.
+    void addWorkAreaBuilder(std::function<void(TMainWinFrm &)> builder);
+    void showOrderPage(OrderPage page);
+    void showOptionPage(OptionPage page);
+    OrderPage currentOrderPage() const;
+
+    void setStartupLoaders(StartupLoaders loaders);
+    StartupLoadPanel *loadPanel() const { return pnlLoadData; }
+
+    // The function menu pm. A menu item without an action says the function is
+    // not available yet; "员工管理" and "中药/针灸价格设置" check the user's rights first.
+    QMenu *functionMenu() const { return pm; }
+    void setMenuAction(const QString &itemName, std::function<void()> action);
+    void openFunctionMenu();
+
+    // Places a dialog at the right edge of the main window, under the top bar.
+    void placeAtRightEdge(QWidget *dialog) const;
+
+    // Grids whose column widths are kept in section COLW when the program ends
+    // (SetParamHerbLst and fmuCol; an absent grid stores an empty value).
+    void rememberColumnWidths(const QString &key, QTableView *grid);
+    void storeColumnWidths() const;
+
+    // 1 fills the work area, 2 is 80 % of the screen, centred.
+    int sizeState() const { return m_sizeState; }
+    void toggleSize();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTopBar();
+    void buildWorkArea();
+    void buildMenu();
+    void Init();
+    void startupLoading();
+    void runMenuItem(const QString &itemName);
+    void runGuardedMenuItem(const QString &itemName, const QString &right);
+    bool routeWheel(int delta);
+    void setSizeState(int state);
+    QWidget *orderPageWidget(OrderPage page) const;
+    QWidget *optionPageWidget(OptionPage page) const;
+
+    AppPaths m_paths;
+    LoginState m_login;
+    QList<TDrInfo> m_doctors;
+    bool m_webSql = false;
+    bool m_shown = false;
+    bool m_workAreaBuilt = false;
+    int m_sqlLiteTag = 0;
+    int m_sizeState = 1;
+    QList<std::function<void(TMainWinFrm &)>> m_builders;
+    QHash<QString, std::function<void()>> m_menuActions;
+    QHash<QString, QPointer<QTableView>> m_widthGrids;
+
+    // Top bar.
+    QWidget *pnlTop;
+    QLabel *imgLogo;
+    QLabel *lblVer;
+    QLineEdit *edtS;
+    QWidget *pnlS1;
+    ClickLabel *pnlSet;
+    ClickLabel *imgSet;
+    ClickLabel *lblSet;
+    ClickLabel *pnlMin;
+    ClickLabel *pnlMAx;
+    ClickLabel *imgMax;
+    ClickLabel *imgNoraml;
+    ClickLabel *pnlClose;
+    QMenu *pm;
+    QAction *nUser;
+
+    // Work area.
+    QWidget *pnlMain;
+    QWidget *pnlPat;
+    QWidget *pnlAI;
+    QWidget *pnlSyn;
+    QWidget *pnlPr;
+    QWidget *pnlPrBar;
+    QWidget *pnlPrCurr;
+    QList<ClickLabel *> arrPnlPr;   // pnlPR1..pnlPr5
+    QStackedWidget *pgOper;
+    QWidget *pnlTitBar;
+    QList<ClickLabel *> arrPnlTit;  // pnlTit1..pnlTit7
+    QStackedWidget *pg;
+    StartupLoadPanel *pnlLoadData;
+};

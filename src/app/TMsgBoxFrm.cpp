@@ -1,0 +1,46 @@
+#include "TMsgBoxFrm.h"
+
+#include "ClickLabel.h"
+#include "Look.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TMsgBoxFrm::TMsgBoxFrm(QWidget *parent)
+    : TBaseFrm(parent)
+{
+    setObjectName(QStringLiteral("TMsgBoxFrm"));
+    setTitle(QStringLiteral("提示"));
+    setFixedSize(435, 234);
+
+    lblMsg = new QLabel(pnlBaseCenter);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setFont(look::screenFont(16));
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setWordWrap(true);
+
+    pnlViewMore = new ClickLabel(QStringLiteral("pnlViewMore"), QStringLiteral("确定"), pnlBaseCenter);
+    look::setRole(pnlViewMore, look::Role::Button);
+    pnlViewMore->setFixedSize(110, 38);
+    connect(pnlViewMore, &ClickLabel::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(pnlBaseCenter);
+    layout->setContentsMargins(20, 10, 20, 20);
+    layout->addWidget(lblMsg, 1);
+    layout->addWidget(pnlViewMore, 0, Qt::AlignHCenter);
+}
+
+void TMsgBoxFrm::showModal(const QString &text, QWidget *owner)
+{
+    lblMsg->setText(text);
+    setOwner(owner);
+    exec();
+}
+
+QString TMsgBoxFrm::message() const { return lblMsg->text(); }
+
+void TMsgBoxFrm::showEvent(QShowEvent *event)
+{
+    TBaseFrm::showEvent(event);
+    look::roundCorners(pnlViewMore, 5);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "MessageService.h"
+
+#include <QStringList>
+
+// Records every message instead of showing it, and answers questions from a
+// prepared list (OK when the list is empty). Installs itself for its lifetime.
+class RecordingMessages : public MessageService
+{
+public:
+    RecordingMessages() { messages::install(this); }
+    ~RecordingMessages() override { messages::install(nullptr); }
+
+    void showMessage(const QString &text) override { shown << text; }
+    void showStandardMessage(const QString &text) override { standard << text; }
+    bool confirm(const QString &title, const QString &text) override
+    {
+        questions << title + QLatin1Char('|') + text;
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+
+    QStringList shown;     // the program's message box
+    QStringList standard;  // the platform's dialog
+    QStringList questions; // "title|text"
+    QList<bool> answers;
+};

@@ -1,0 +1,472 @@
+// The frame of the workstation: message box, dialog base, main window chrome,
+// function menu and rights, start-up loading, size toggle, wheel routing.
+#include "AppSettings.h"
+#include "ClickLabel.h"
+#include "Look.h"
+#include "MessageService.h"
+#include "RecordingMessages.h"
+#include "Rights.h"
+#include "StartupLoadPanel.h"
+#include "TBaseFrm.h"
+#include "TMainWinFrm.h"
+#include "TMsgBoxFrm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// A loader that answers from a script and counts its runs.
+struct ScriptedLoader
+{
+    QList<QString> outcomes; // "ok", "fail" or "throw", one per run; the last repeats
+    int runs = 0;
+    StartupLoader loader()
+    {
+        return [this] {
+            const QString outcome = outcomes.value(qMin(runs, int(outcomes.size()) - 1));
+            ++runs;
+            if (outcome == QLatin1String("throw"))
+                throw std::runtime_error("unreadable");
+            return outcome == QLatin1String("ok");
+        };
+    }
+};
+
+template<typename T = QWidget>
+T *child(QWidget *parent, const QString &name)
+{
+    T *found = parent->findChild<T *>(name);
+    if (!found)
+        qWarning() << "no widget" << name;
+    return found;
+}
+
+void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+} // namespace
+
+class TestShellFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { look::apply(*static_cast<QApplication *>(QCoreApplication::instance())); }
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("db"));
+    }
+
+    void messageBoxWorksWithoutMainWindow()
+    {
+        // No service installed: the program's own box, modal, closed by "确定".
+        QString shownText, title;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<TMsgBoxFrm *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownText = box->message();
+            title = box->findChild<QLabel *>(QStringLiteral("pnlBaseTop"))->text();
+            QCOMPARE(box->size(), QSize(435, 234));
+            click(box->findChild<ClickLabel *>(QStringLiteral("pnlViewMore")));
+        });
+        ShowMessage(QStringLiteral("缺少loc.mdb文件，请与服务商联系"));
+        QCOMPARE(shownText, QStringLiteral("缺少loc.mdb文件，请与服务商联系"));
+        QCOMPARE(title, QStringLiteral("提示"));
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // The box is kept: the second message reuses it and its close image closes it.
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<TMsgBoxFrm *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownText = box->message();
+            click(box->findChild<ClickLabel *>(QStringLiteral("imgClose")));
+        });
+        ShowMessage(QStringLiteral("第二条"));
+        QCOMPARE(shownText, QStringLiteral("第二条"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void dialogBaseNoticePanel()
+    {
+        TBaseFrm dialog;
+        dialog.setTitle(QStringLiteral("中医馆注册"));
+        dialog.resize(500, 300);
+        dialog.show();
+        auto *notice = child<QLabel>(&dialog, QStringLiteral("pnlPBM"));
+        QVERIFY(!notice->isVisible());
+        dialog.SetPBS(QStringLiteral("正在保存"), 0);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("正在保存"));
+        dialog.SetPBS({}, 1);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(child<QLabel>(&dialog, QStringLiteral("pnlBaseTop"))->height(), 45);
+        click(child(&dialog, QStringLiteral("imgClose")));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void buttonHoverColours()
+    {
+        auto *panel = new ClickLabel(QStringLiteral("pnlSave"), QStringLiteral("保存"));
+        look::setRole(panel, look::Role::Button);
+        panel->resize(80, 30);
+        std::unique_ptr<QWidget> owner(panel);
+        auto colourAt = [&] { return panel->grab().toImage().pixelColor(40, 15); };
+        QCOMPARE(colourAt(), look::palette::Button);
+        TMainWinFrm::SetPnlBtnBgColor(panel, 1);
+        QCOMPARE(colourAt(), look::palette::ButtonHover);
+        TMainWinFrm::SetPnlBtnBgColor(panel, 0);
+        QCOMPARE(colourAt(), look::palette::Button);
+    }
+
+    void functionMenuItemsInOrder()
+    {
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        QMenu *pm = window.functionMenu();
+        QStringList items;
+        for (QAction *action : pm->actions())
+            items << action->objectName() + QLatin1Char('=') + action->text();
+        QCOMPARE(items, QStringList({"nRegList=就诊记录", "N17=", "N11=中药/针灸价格设置", "N8=", "N2=修改密码", "N5=",
+                                     "nUser=", "N1=帮助", "N6=其他"}));
+        QStringList others;
+        for (QAction *action : pm->actions().last()->menu()->actions())
+            others << action->objectName() + QLatin1Char('=') + action->text();
+        QCOMPARE(others, QStringList({"N3=医疗机构", "nUser1=就诊记录", "N9=收费", "N12=药房管理", "N7=员工管理", "N4="}));
+
+        window.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), {}, 0});
+        QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nUser"))->text(), QStringLiteral("澄砚堂/李医生"));
+    }
+
+    void rightsGuardMenuItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("message"); // empty: the window opened
+        const QString none = QStringLiteral("诊疗/理疗:1,药房管理:0,收费:1,理疗:0,价格维护:0,日报表:0,员工管理:0,年报表:0");
+        const QString staff = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:0,日报表:0,员工管理:1,年报表:0");
+        const QString prices = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:1,日报表:0,员工管理:0,年报表:0");
+        QTest::newRow("staff without right") << "N7" << none << 0 << true << "没有权限";
+        QTest::newRow("prices without right") << "N11" << staff << 0 << true << "没有权限";
+        QTest::newRow("staff with right") << "N7" << staff << 0 << true << "";
+        QTest::newRow("prices with right") << "N11" << prices << 0 << true << "";
+        QTest::newRow("sign-up account holds all") << "N7" << QString() << 1 << true << "";
+        QTest::newRow("right but no window yet") << "N11" << prices << 0 << false << "该功能尚未开放";
+        QTest::newRow("no rights string") << "N11" << QString() << 0 << true << "没有权限";
+    }
+    void rightsGuardMenuItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, power);
+        QFETCH(int, type);
+        QFETCH(bool, registered);
+        QFETCH(QString, message);
+        RecordingMessages messages;
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        window.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), power, type});
+        int opened = 0;
+        if (registered)
+            window.setMenuAction(item, [&] { ++opened; });
+        window.functionMenu()->findChild<QAction *>(item)->trigger();
+        QCOMPARE(messages.shown, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(opened, message.isEmpty() ? 1 : 0);
+    }
+
+    void rightsStrings_data()
+    {
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("held") << "诊疗/理疗:1,价格维护:1" << "价格维护" << true;
+        QTest::newRow("not held") << "诊疗/理疗:1,价格维护:0" << "价格维护" << false;
+        QTest::newRow("absent") << "诊疗/理疗:1" << "员工管理" << false;
+        QTest::newRow("empty") << "" << "员工管理" << false;
+        QTest::newRow("caption is whole") << "员工管理员:1" << "员工管理" << false;
+        QTest::newRow("malformed entry") << "1,:,员工管理:1" << "员工管理" << true;
+    }
+    void rightsStrings()
+    {
+        QFETCH(QString, power);
+        QFETCH(QString, right);
+        QFETCH(bool, holds);
+        QCOMPARE(rights::holds(power, right), holds);
+    }
+
+    void startupLoading_data()
+    {
+        QTest::addColumn<QStringList>("outcomes"); // base, herb, ai
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<bool>("panelVisible");
+        QTest::newRow("all loaded") << QStringList{"ok", "ok", "ok"}
+                                    << QStringList{"基础数据  √", "中药数据  √", "AI数据  √"} << false;
+        QTest::newRow("herb data not loaded") << QStringList{"ok", "fail", "ok"}
+                                              << QStringList{"基础数据  √", "中药数据", "AI数据  √"} << true;
+        QTest::newRow("base data raises, the rest still runs")
+            << QStringList{"throw", "ok", "fail"} << QStringList{"基础数据读取失败[重新读取]", "中药数据  √", "AI数据"} << true;
+    }
+    void startupLoading()
+    {
+        QFETCH(QStringList, outcomes);
+        QFETCH(QStringList, captions);
+        QFETCH(bool, panelVisible);
+        ScriptedLoader base{{outcomes[0]}}, herb{{outcomes[1]}}, ai{{outcomes[2]}};
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        window.setStartupLoaders({base.loader(), herb.loader(), ai.loader()});
+        window.show();
+        QTRY_COMPARE(ai.runs, 1);
+        QCOMPARE(base.runs, 1);
+        QCOMPARE(herb.runs, 1);
+        QStringList shown;
+        for (const char *name : {"lblReBaseData", "lblReHerb", "lblAI"})
+            shown << child<QLabel>(&window, QString::fromLatin1(name))->text();
+        QCOMPARE(shown, captions);
+        QCOMPARE(window.loadPanel()->isVisible(), panelVisible);
+    }
+
+    void retryLoadsAndHidesPanel()
+    {
+        ScriptedLoader base{{"ok"}}, herb{{"fail", "fail", "ok"}}, ai{{"ok"}};
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        window.setStartupLoaders({base.loader(), herb.loader(), ai.loader()});
+        window.show();
+        QTRY_COMPARE(ai.runs, 1);
+        auto *herbLabel = child<ClickLabel>(&window, QStringLiteral("lblReHerb"));
+        QVERIFY(window.loadPanel()->isVisible());
+        QCOMPARE(window.loadPanel()->tag(StartupLoadPanel::HerbData), StartupLoadPanel::Failed);
+
+        click(herbLabel); // fails again: nothing changes
+        QCOMPARE(herb.runs, 2);
+        QCOMPARE(herbLabel->text(), QStringLiteral("中药数据"));
+        QVERIFY(window.loadPanel()->isVisible());
+
+        click(herbLabel);
+        QCOMPARE(herb.runs, 3);
+        QCOMPARE(herbLabel->text(), QStringLiteral("中药数据  √"));
+        QCOMPARE(window.loadPanel()->tag(StartupLoadPanel::HerbData), 0);
+        QVERIFY(!window.loadPanel()->isVisible());
+
+        // A step already done runs its loader again when its label is clicked.
+        click(child(&window, QStringLiteral("lblReBaseData")));
+        QCOMPARE(base.runs, 2);
+    }
+
+    void loadPanelCloses()
+    {
+        ScriptedLoader failing{{"fail"}};
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        window.setStartupLoaders({failing.loader(), failing.loader(), failing.loader()});
+        window.show();
+        QTRY_COMPARE(failing.runs, 3);
+        QVERIFY(window.loadPanel()->isVisible());
+        click(child(&window, QStringLiteral("pnlLoadClose")));
+        QVERIFY(!window.loadPanel()->isVisible());
+    }
+
+    void versionLabelAndKnowledgeFile_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("sqlLiteTag");
+        QTest::newRow("fresh") << "" << "澄砚经方系统 v10" << 0;
+        QTest::newRow("installed") << "[Version]\nversion=2.3.1\n[DBTYPE]\nSqlLiteTag=1\n" << "澄砚AI经方系统 v2.3.1" << 1;
+        QTest::newRow("unreadable tag") << "[Version]\nversion=\n[DBTYPE]\nSqlLiteTag=x\n" << "澄砚经方系统 v10" << 0;
+    }
+    void versionLabelAndKnowledgeFile()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, label);
+        QFETCH(int, sqlLiteTag);
+        const AppPaths paths(m_dir.path());
+        QFile file(paths.settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        TMainWinFrm window{paths};
+        ScriptedLoader ok{{"ok"}};
+        window.setStartupLoaders({ok.loader(), ok.loader(), ok.loader()});
+        window.show();
+        QTRY_COMPARE(ok.runs, 3);
+        QCOMPARE(child<QLabel>(&window, QStringLiteral("lblVer"))->text(), label);
+        QCOMPARE(window.SqlLiteTag(), sqlLiteTag);
+        QVERIFY(window.webSql());
+    }
+
+    void workAreaPlacesTakeOneCall()
+    {
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        int builds = 0;
+        window.addWorkAreaBuilder([&](TMainWinFrm &main) {
+            ++builds;
+            auto *consultation = new QLabel(QStringLiteral("TAiMainFrm"));
+            consultation->setObjectName(QStringLiteral("TAiMainFrm"));
+            main.dockConsultation(consultation);
+            auto *syndromes = new QLabel(QStringLiteral("TSynFrm"));
+            syndromes->setObjectName(QStringLiteral("TSynFrm"));
+            main.dockSyndromePanel(syndromes);
+            auto *pad = new QLabel(QStringLiteral("pad"));
+            pad->setObjectName(QStringLiteral("Pre_mfrm1"));
+            main.dockOrderPage(TMainWinFrm::OrderPage::FirstPad, pad);
+            auto *options = new QLabel(QStringLiteral("options"));
+            options->setObjectName(QStringLiteral("SymptomOptionFrm"));
+            main.dockOptionPanel(TMainWinFrm::OptionPage::Sym, options);
+        });
+        window.show();
+        QTRY_VERIFY(window.findChild<QWidget *>(QStringLiteral("TAiMainFrm")));
+        QCOMPARE(window.findChild<QWidget *>(QStringLiteral("TAiMainFrm"))->parentWidget()->objectName(), "pnlAI");
+        QCOMPARE(window.findChild<QWidget *>(QStringLiteral("TSynFrm"))->parentWidget()->objectName(), "pnlSyn");
+        QCOMPARE(window.findChild<QWidget *>(QStringLiteral("Pre_mfrm1"))->parentWidget()->objectName(), "tsFJ1");
+        QCOMPARE(window.findChild<QWidget *>(QStringLiteral("SymptomOptionFrm"))->parentWidget()->objectName(), "tsSym");
+        QTest::qWait(30);
+        QCOMPARE(builds, 1);
+    }
+
+    void optionTitleMarksCurrent()
+    {
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        auto *zhusu = child<ClickLabel>(&window, QStringLiteral("pnlTit1"));
+        auto *tongue = child<ClickLabel>(&window, QStringLiteral("pnlTit5"));
+        window.SetTitBgColor(tongue);
+        QVERIFY(look::isCurrent(tongue));
+        QVERIFY(!look::isCurrent(zhusu));
+        window.show();
+        click(zhusu);
+        QVERIFY(look::isCurrent(zhusu));
+        QVERIFY(!look::isCurrent(tongue));
+        QCOMPARE(child<QStackedWidget>(&window, QStringLiteral("pg"))->currentWidget()->objectName(), "tsZhusu");
+    }
+
+    void sizeToggleAndTopBarMove()
+    {
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        window.show();
+        QScreen *screen = window.screen();
+        QCOMPARE(window.sizeState(), 1);
+        QCOMPARE(window.geometry(), screen->availableGeometry());
+        auto *topBar = child(&window, QStringLiteral("pnlTop"));
+
+        auto drag = [&] {
+            const QPoint start(300, 20);
+            QTest::mousePress(topBar, Qt::LeftButton, {}, start);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 30)), topBar->mapToGlobal(QPointF(start + QPoint(40, 30))),
+                             Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(topBar, &move);
+            QTest::mouseRelease(topBar, Qt::LeftButton, {}, start + QPoint(40, 30));
+        };
+        drag();
+        QCOMPARE(window.geometry(), screen->availableGeometry());
+
+        click(child(&window, QStringLiteral("imgNoraml")));
+        QCOMPARE(window.sizeState(), 2);
+        const QRect full = screen->geometry();
+        const QSize reduced(int(full.width() * 0.8), int(full.height() * 0.8));
+        QCOMPARE(window.size(), reduced);
+        QVERIFY((window.geometry().center() - full.center()).manhattanLength() <= 2);
+        QVERIFY(!child(&window, QStringLiteral("imgNoraml"))->isVisible());
+        QVERIFY(child(&window, QStringLiteral("imgMax"))->isVisible());
+
+        const QPoint before = window.pos();
+        drag();
+        QCOMPARE(window.pos(), before + QPoint(40, 30));
+
+        click(child(&window, QStringLiteral("imgMax")));
+        QCOMPARE(window.sizeState(), 1);
+        QCOMPARE(window.geometry(), screen->availableGeometry());
+    }
+
+    void wheelScrollsCurrentOrder()
+    {
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        auto makeBox = [](const QString &name) {
+            auto *box = new QScrollArea;
+            box->setObjectName(name);
+            auto *content = new QWidget;
+            content->setFixedSize(200, 3000);
+            box->setWidget(content);
+            box->verticalScrollBar()->setSingleStep(20);
+            return box;
+        };
+        QScrollArea *pad = makeBox(QStringLiteral("pad"));
+        QScrollArea *options = makeBox(QStringLiteral("options"));
+        window.dockOrderPage(TMainWinFrm::OrderPage::FirstPad, pad);
+        window.dockOptionPanel(TMainWinFrm::OptionPage::Sym, options);
+        window.show();
+        auto wheel = [&](int delta) {
+            QWidget *target = child(&window, QStringLiteral("pnlAI"));
+            QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, delta), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+        };
+        wheel(-120);
+        wheel(-120);
+        QCOMPARE(pad->verticalScrollBar()->value(), 40);
+        wheel(120);
+        QCOMPARE(pad->verticalScrollBar()->value(), 20);
+
+        window.showOrderPage(TMainWinFrm::OrderPage::AssistedInquiry);
+        wheel(-120);
+        QCOMPARE(options->verticalScrollBar()->value(), 20);
+        QCOMPARE(pad->verticalScrollBar()->value(), 20);
+
+        window.showOrderPage(TMainWinFrm::OrderPage::PatentMedicine);
+        wheel(-120);
+        QCOMPARE(options->verticalScrollBar()->value(), 20);
+        QCOMPARE(pad->verticalScrollBar()->value(), 20);
+    }
+
+    void columnWidthsStoredAtClose()
+    {
+        const AppPaths paths(m_dir.path());
+        {
+            TMainWinFrm window{paths};
+            window.storeColumnWidths();
+        }
+        AppSettings settings(paths);
+        QCOMPARE(settings.columnWidths(QStringLiteral("SetParamHerbLst")), QString());
+        QVERIFY(settings.file().readString(QStringLiteral("COLW"), QStringLiteral("SetParamHerbLst"), QStringLiteral("absent")).isEmpty());
+
+        TMainWinFrm window{paths};
+        QTableWidget grid(2, 3);
+        grid.setColumnWidth(0, 60);
+        grid.setColumnWidth(1, 120);
+        grid.setColumnWidth(2, 80);
+        window.rememberColumnWidths(QStringLiteral("fmuCol"), &grid);
+        click(child(&window, QStringLiteral("pnlClose")));
+        QCOMPARE(settings.columnWidths(QStringLiteral("fmuCol")), QStringLiteral("60,120,80"));
+        QCOMPARE(settings.columnWidths(QStringLiteral("SetParamHerbLst")), QString());
+    }
+
+    void doctorList()
+    {
+        TMainWinFrm window{AppPaths(m_dir.path())};
+        window.setDoctors({{QStringLiteral("3"), QStringLiteral("王医生"), QStringLiteral("0"), QStringLiteral("0,1000,10")},
+                           {QStringLiteral("5"), QStringLiteral("李医生"), QStringLiteral("0"), {}}});
+        QCOMPARE(window.GetDr(QStringLiteral("5")), QStringLiteral("李医生"));
+        QCOMPARE(window.GetDr(QStringLiteral("4")), QString());
+        QComboBox box;
+        window.GetDrLst(&box);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.itemText(0), QStringLiteral("王医生"));
+        const auto info = box.itemData(0).value<TDrInfo>();
+        QCOMPARE(info.drID, QStringLiteral("3"));
+        QCOMPARE(info.per, QStringLiteral("0,1000,10"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestShellFrame)
+#include "tst_shellframe.moc"
