@@ -7,9 +7,11 @@
 #include <cstdio>
 
 int runDb(const QStringList &args);
+int runRelease(const QStringList &args);
 
 static const std::vector<Command> commands = {
     {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
+    {"release", "signed release archive for the updater; 'release keygen' makes its key pair", runRelease},
 };
 
 static void printUsage()

@@ -1,0 +1,15 @@
+#include "AppPaths.h"
+#include "TForm1.h"
+#include "UpdaterMessages.h"
+
+#include <QApplication>
+
+// The updater takes no arguments; it works on the folder it was started from.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MessageBoxMessages messages;
+    TForm1 window(AppPaths::ofApplication(), messages);
+    window.show();
+    return app.exec();
+}
