@@ -16,4 +16,11 @@ QStringList installedFiles()
     return {workstationExecutable(), QStringLiteral("db/loc.mdb"), QStringLiteral("db/cy.db")};
 }
 
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
 } // namespace release

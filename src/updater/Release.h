@@ -22,4 +22,7 @@ QString workstationExecutable();
 // to the installation folder (and to the stage folder, whose layout mirrors it).
 QStringList installedFiles();
 
+// Stores the message where the caller asked for one; returns false for `return fail(...)`.
+bool fail(QString *error, const QString &message);
+
 } // namespace release

@@ -1,5 +1,7 @@
 #include "ReleaseArchive.h"
 
+#include "Release.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +21,6 @@ struct ZipDiscard { void operator()(zip_t *z) const { zip_discard(z); } };
 struct ZipFileClose { void operator()(zip_file_t *f) const { zip_fclose(f); } };
 using Zip = std::unique_ptr<zip_t, ZipDiscard>;
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileClose>;
-
-bool setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 QString openErrorText(int code)
 {
@@ -84,21 +79,21 @@ bool extractEntry(zip_t *zip, zip_uint64_t index, const QString &target, QString
 {
     const ZipFile entry(zip_fopen_index(zip, index, 0));
     if (!entry)
-        return setError(error, QString::fromUtf8(zip_strerror(zip)));
+        return release::fail(error, QString::fromUtf8(zip_strerror(zip)));
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return setError(error, QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(target).absolutePath()));
+        return release::fail(error, QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(target).absolutePath()));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return setError(error, QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
+        return release::fail(error, QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
         if (n < 0)
-            return setError(error, QString::fromUtf8(zip_file_strerror(entry.get())));
+            return release::fail(error, QString::fromUtf8(zip_file_strerror(entry.get())));
         if (n == 0)
             break;
         if (out.write(buffer, n) != n)
-            return setError(error, QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
+            return release::fail(error, QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
     }
     if (const auto permissions = recordedPermissions(zip, index))
         out.setPermissions(*permissions);
@@ -112,7 +107,7 @@ bool write(const QString &zipPath, const QList<Entry> &entries, QString *error)
     int code = 0;
     Zip zip(zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!zip)
-        return setError(error, QStringLiteral("无法创建 %1：%2").arg(zipPath, openErrorText(code)));
+        return release::fail(error, QStringLiteral("无法创建 %1：%2").arg(zipPath, openErrorText(code)));
     for (const Entry &e : entries) {
         zip_source_t *source = zip_source_file(zip.get(), QFile::encodeName(e.sourceFile).constData(), 0, -1);
         const zip_int64_t index = source ? zip_file_add(zip.get(), e.name.toUtf8().constData(), source,
@@ -121,12 +116,12 @@ bool write(const QString &zipPath, const QList<Entry> &entries, QString *error)
         if (index < 0) {
             if (source)
                 zip_source_free(source);
-            return setError(error, QStringLiteral("无法加入 %1：%2").arg(e.sourceFile, QString::fromUtf8(zip_strerror(zip.get()))));
+            return release::fail(error, QStringLiteral("无法加入 %1：%2").arg(e.sourceFile, QString::fromUtf8(zip_strerror(zip.get()))));
         }
         zip_file_set_external_attributes(zip.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, toUnixMode(e.permissions) << 16);
     }
     if (zip_close(zip.get()) != 0)
-        return setError(error, QStringLiteral("无法写入 %1：%2").arg(zipPath, QString::fromUtf8(zip_strerror(zip.get()))));
+        return release::fail(error, QStringLiteral("无法写入 %1：%2").arg(zipPath, QString::fromUtf8(zip_strerror(zip.get()))));
     zip.release(); // closed
     return true;
 }
@@ -149,7 +144,7 @@ bool unpack(const QString &zipPath, const QString &folder, QString *error)
     int code = 0;
     const Zip zip(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!zip)
-        return setError(error, QStringLiteral("更新包无法解压：%1").arg(openErrorText(code)));
+        return release::fail(error, QStringLiteral("更新包无法解压：%1").arg(openErrorText(code)));
 
     struct Planned { zip_uint64_t index; QString relative; bool isFolder; };
     QList<Planned> planned;
@@ -158,19 +153,19 @@ bool unpack(const QString &zipPath, const QString &folder, QString *error)
         const QString name = QString::fromUtf8(zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
         const auto relative = safeRelativePath(name);
         if (!relative)
-            return setError(error, QStringLiteral("更新包含有不允许的路径“%1”，已拒绝").arg(name));
+            return release::fail(error, QStringLiteral("更新包含有不允许的路径“%1”，已拒绝").arg(name));
         planned.append({zip_uint64_t(i), *relative, name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))});
     }
 
     const QDir root(folder);
     if (!root.mkpath(QStringLiteral(".")))
-        return setError(error, QStringLiteral("无法创建文件夹 %1").arg(folder));
+        return release::fail(error, QStringLiteral("无法创建文件夹 %1").arg(folder));
     for (const Planned &p : planned) {
         const QString target = root.filePath(p.relative);
         QString why = QStringLiteral("无法创建文件夹 %1").arg(target);
         const bool done = p.isFolder ? root.mkpath(p.relative) : extractEntry(zip.get(), p.index, target, &why);
         if (!done)
-            return setError(error, QStringLiteral("更新包无法解压：%1").arg(why));
+            return release::fail(error, QStringLiteral("更新包无法解压：%1").arg(why));
     }
     return true;
 }

@@ -17,13 +17,6 @@ Q_LOGGING_CATEGORY(lcInstall, "cy.updater.install", QtWarningMsg)
 
 namespace {
 
-bool setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
 bool copyContents(QFile &from, QSaveFile &to)
 {
     char buffer[64 * 1024];
@@ -56,13 +49,13 @@ bool ReleaseInstaller::install(const QString &publicKeyText, QString *error) con
 {
     QFile signatureFile(signaturePath());
     if (!signatureFile.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("缺少更新包签名"));
+        return release::fail(error, QStringLiteral("缺少更新包签名"));
     if (!signature::verifyFile(publicKeyText, archivePath(), signatureFile.readAll(), error))
         return false;
     qCInfo(lcInstall) << "signature verified" << archivePath();
     // Only what this archive holds may be installed: nothing left from an earlier unpacking.
     if (!QDir(stageFolder()).removeRecursively())
-        return setError(error, QStringLiteral("无法清空文件夹 %1").arg(stageFolder()));
+        return release::fail(error, QStringLiteral("无法清空文件夹 %1").arg(stageFolder()));
     if (!archive::unpack(archivePath(), stageFolder(), error))
         return false;
     return replaceInstalledFiles(error);
@@ -79,18 +72,18 @@ bool ReleaseInstaller::replaceInstalledFiles(QString *error) const
             continue;
         const QString target = m_paths.file(relative);
         if (!source.open(QIODevice::ReadOnly))
-            return setError(error, QStringLiteral("无法读取 %1：%2").arg(source.fileName(), source.errorString()));
+            return release::fail(error, QStringLiteral("无法读取 %1：%2").arg(source.fileName(), source.errorString()));
         auto out = std::make_unique<QSaveFile>(target);
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !out->open(QIODevice::WriteOnly)
             || !copyContents(source, *out))
-            return setError(error, QStringLiteral("无法写入 %1：%2").arg(target, out->errorString()));
+            return release::fail(error, QStringLiteral("无法写入 %1：%2").arg(target, out->errorString()));
         if (relative == release::workstationExecutable())
             out->setPermissions(out->permissions() | Executable);
         written.push_back(std::move(out));
     }
     for (const auto &file : written) {
         if (!file->commit())
-            return setError(error, QStringLiteral("无法替换 %1：%2").arg(file->fileName(), file->errorString()));
+            return release::fail(error, QStringLiteral("无法替换 %1：%2").arg(file->fileName(), file->errorString()));
         qCInfo(lcInstall) << "replaced" << file->fileName();
     }
     return true;

@@ -1,5 +1,7 @@
 #include "ReleaseSignature.h"
 
+#include "Release.h"
+
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -20,13 +22,6 @@ using PKey = std::unique_ptr<EVP_PKEY, PKeyFree>;
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 using Bio = std::unique_ptr<BIO, BioFree>;
 
-bool setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
 // The whole file mapped into memory: Ed25519 signs the message in one pass,
 // and mapping spares a copy of a large archive.
 class MappedFile
@@ -37,12 +32,12 @@ public:
     bool open(QString *error)
     {
         if (!m_file.open(QIODevice::ReadOnly))
-            return setError(error, QStringLiteral("无法读取 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+            return release::fail(error, QStringLiteral("无法读取 %1：%2").arg(m_file.fileName(), m_file.errorString()));
         if (m_file.size() == 0)
             return true;
         m_data = m_file.map(0, m_file.size());
         if (!m_data)
-            return setError(error, QStringLiteral("无法读取 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+            return release::fail(error, QStringLiteral("无法读取 %1：%2").arg(m_file.fileName(), m_file.errorString()));
         return true;
     }
     const unsigned char *data() const
@@ -64,7 +59,7 @@ std::optional<KeyPair> generateKeyPair(QString *error)
     const PKey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
     const Bio bio(BIO_new(BIO_s_mem()));
     if (!key || !bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        setError(error, QStringLiteral("无法生成密钥"));
+        release::fail(error, QStringLiteral("无法生成密钥"));
         return std::nullopt;
     }
     char *pem = nullptr;
@@ -72,7 +67,7 @@ std::optional<KeyPair> generateKeyPair(QString *error)
     unsigned char raw[PublicKeyBytes];
     size_t rawSize = sizeof raw;
     if (EVP_PKEY_get_raw_public_key(key.get(), raw, &rawSize) != 1) {
-        setError(error, QStringLiteral("无法读取公钥"));
+        release::fail(error, QStringLiteral("无法读取公钥"));
         return std::nullopt;
     }
     return KeyPair{QByteArray(pem, int(pemSize)),
@@ -84,7 +79,7 @@ std::optional<QByteArray> signFile(const QByteArray &privateKeyPem, const QStrin
     const Bio bio(BIO_new_mem_buf(privateKeyPem.constData(), int(privateKeyPem.size())));
     const PKey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) {
-        setError(error, QStringLiteral("私钥不是 PEM 格式的 Ed25519 私钥"));
+        release::fail(error, QStringLiteral("私钥不是 PEM 格式的 Ed25519 私钥"));
         return std::nullopt;
     }
     MappedFile file(path);
@@ -95,7 +90,7 @@ std::optional<QByteArray> signFile(const QByteArray &privateKeyPem, const QStrin
     size_t size = size_t(signature.size());
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1
         || EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &size, file.data(), file.size()) != 1) {
-        setError(error, QStringLiteral("签名失败"));
+        release::fail(error, QStringLiteral("签名失败"));
         return std::nullopt;
     }
     signature.resize(qsizetype(size));
@@ -107,15 +102,15 @@ bool verifyFile(const QString &publicKeyText, const QString &path, const QByteAr
     const auto decoded = QByteArray::fromBase64Encoding(publicKeyText.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (publicKeyText.trimmed().isEmpty())
-        return setError(error, QStringLiteral("未设置更新公钥（UPDATE/PublicKey），不能验证更新包"));
+        return release::fail(error, QStringLiteral("未设置更新公钥（UPDATE/PublicKey），不能验证更新包"));
     if (!decoded || decoded.decoded.size() != PublicKeyBytes)
-        return setError(error, QStringLiteral("更新公钥（UPDATE/PublicKey）格式不对，应为32字节密钥的base64文本"));
+        return release::fail(error, QStringLiteral("更新公钥（UPDATE/PublicKey）格式不对，应为32字节密钥的base64文本"));
     if (signature.size() != SignatureBytes)
-        return setError(error, QStringLiteral("更新包签名无效"));
+        return release::fail(error, QStringLiteral("更新包签名无效"));
     const PKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                                reinterpret_cast<const unsigned char *>(decoded.decoded.constData()), PublicKeyBytes));
     if (!key)
-        return setError(error, QStringLiteral("更新公钥（UPDATE/PublicKey）无效"));
+        return release::fail(error, QStringLiteral("更新公钥（UPDATE/PublicKey）无效"));
     MappedFile file(path);
     if (!file.open(error))
         return false;
@@ -123,7 +118,7 @@ bool verifyFile(const QString &publicKeyText, const QString &path, const QByteAr
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1
         || EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size()),
                             file.data(), file.size()) != 1)
-        return setError(error, QStringLiteral("更新包签名无效"));
+        return release::fail(error, QStringLiteral("更新包签名无效"));
     return true;
 }
 
