@@ -40,7 +40,6 @@ void ReleaseDownloader::start(const QUrl &server, const QString &archivePath, co
     m_reply = get(server.resolved(QUrl(release::ArchiveUrlPath)));
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ReleaseDownloader::archiveMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &ReleaseDownloader::archiveData);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) { Q_EMIT work(received); });
     connect(m_reply, &QNetworkReply::finished, this, &ReleaseDownloader::archiveFinished);
 }
 
@@ -67,10 +66,15 @@ void ReleaseDownloader::archiveMetaData()
 void ReleaseDownloader::archiveData()
 {
     const QByteArray chunk = m_reply->readAll();
-    if (m_writeError.isEmpty() && m_archive.write(chunk) != chunk.size()) {
+    if (chunk.isEmpty() || !m_writeError.isEmpty())
+        return;
+    if (m_archive.write(chunk) != chunk.size()) {
         m_writeError = QStringLiteral("无法写入 %1：%2").arg(m_archive.fileName(), m_archive.errorString());
         m_reply->abort();
+        return;
     }
+    // Counted here rather than from the reply's progress signal, which Qt thins out.
+    Q_EMIT work(m_archive.pos());
 }
 
 void ReleaseDownloader::archiveFinished()
