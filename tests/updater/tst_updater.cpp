@@ -289,7 +289,10 @@ private Q_SLOTS:
         m_server->setResponse(release::ArchiveUrlPath.toLatin1(), {200, r.archive, -1, r.archive.size() / 2});
         m_messages.shown.clear();
         QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
-        QTRY_VERIFY(!m_server->requests().isEmpty());
+        // The bar follows the bytes received while the rest is held back.
+        const auto *pb = m_form->findChild<QProgressBar *>(QStringLiteral("pb"));
+        QTRY_COMPARE(pb->value(), int(r.archive.size() / 2));
+        QCOMPARE(pb->maximum(), int(r.archive.size()));
         QVERIFY(workstation.start());
         m_server->resume();
         QTRY_COMPARE(m_messages.shown, QStringList{TForm1::WorkstationRunning});
