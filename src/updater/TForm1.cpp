@@ -142,14 +142,15 @@ void TForm1::Work(qint64 receivedBytes)
 
 void TForm1::WorkEnd(const QString &error)
 {
-    btn1->setEnabled(true);
-    btnUpt->setEnabled(true);
     if (!error.isEmpty()) {
         pb->setRange(0, 1);
         pb->setValue(0);
+        enableButtons();
         m_messages.showMessage(QStringLiteral("下载失败：") + error);
         return;
     }
+    // The buttons stay off until the installation has run, so that no new
+    // download replaces the archive under it.
     if (pb->maximum() == 0)
         pb->setRange(0, 1);
     pb->setValue(pb->maximum());
@@ -164,6 +165,7 @@ void TForm1::btnUptClick()
 void TForm1::tmr1Timer()
 {
     tmr1->stop();
+    enableButtons();
     if (workstationRunning()) {
         m_messages.showMessage(WorkstationRunning);
         btnUpt->setVisible(true);
@@ -188,6 +190,12 @@ void TForm1::tmr1Timer()
         startWorkstation();
     }
     installer.discardDownload();
+}
+
+void TForm1::enableButtons()
+{
+    btn1->setEnabled(true);
+    btnUpt->setEnabled(true);
 }
 
 void TForm1::startWorkstation()

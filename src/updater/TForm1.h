@@ -33,6 +33,7 @@ private:
     void WorkEnd(const QString &error);
 
     bool workstationRunning() const;
+    void enableButtons();
     void startWorkstation();
     int progressUnits(qint64 bytes) const { return int(bytes >> m_progressShift); }
 

@@ -221,10 +221,13 @@ private Q_SLOTS:
         QTest::newRow("archive not on the server") << "noArchive" << "下载失败";
         QTest::newRow("download cut short") << "truncated" << "下载失败";
         QTest::newRow("no connection") << "noServer" << "下载失败";
+        QTest::newRow("no update server set") << "noUrl" << "没有设置更新服务器";
         QTest::newRow("entry ../x") << "../x" << "不允许的路径";
         QTest::newRow("absolute entry") << "/tmp/x" << "不允许的路径";
         QTest::newRow("not an archive") << "notZip" << "无法解压";
         QTest::newRow("damaged entry") << "damaged" << "无法解压";
+        // The new program is written beside the old one, then loc.mdb cannot be: nothing is replaced.
+        QTest::newRow("a target cannot be written") << "locIsFolder" << "无法写入";
     }
 
     void failedUpdateLeavesTheInstallation()
@@ -253,6 +256,10 @@ private Q_SLOTS:
             m_server->setResponse(release::ArchiveUrlPath.toLatin1(), {404, "no"});
         if (fault == QLatin1String("truncated"))
             m_server->setResponse(release::ArchiveUrlPath.toLatin1(), {200, r.archive, r.archive.size() / 2});
+        if (fault == QLatin1String("noUrl"))
+            AppSettings(path(QStringLiteral("db/set.ini"))).file().writeString(QStringLiteral("UPDATE"), QStringLiteral("Url"), {});
+        if (fault == QLatin1String("locIsFolder"))
+            QVERIFY(QFile::remove(path(LocMdb)) && QDir().mkpath(path(LocMdb)));
         if (fault == QLatin1String("noServer"))
             m_server.reset(); // its port now refuses connections
         const QMap<QString, QByteArray> before = installation();
@@ -267,6 +274,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path(QStringLiteral("x"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("../x"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("started"))));
+        QCOMPARE(QDir(m_root->path()).entryList(QDir::Files), QStringList{Workstation}); // no half-written copies
     }
 
     void refusesWhileTheWorkstationRuns()
