@@ -183,10 +183,12 @@ void TForm1::tmr1Timer()
     if (!installed) {
         m_messages.showMessage(QStringLiteral("更新失败：") + error);
     } else if (installer.workstationInstalled()) {
-        m_messages.showMessage(UpdateCompleted);
+        // Recorded before the message waits for the user, so that closing the
+        // updater at that point still leaves the update recorded.
         settings.setUpted(QStringLiteral("1"));
         settings.setVersionDate(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
         installer.removeEmptyStageFolder();
+        m_messages.showMessage(UpdateCompleted);
         startWorkstation();
     }
     installer.discardDownload();
