@@ -11,3 +11,7 @@ struct Command
     const char *summary;
     CommandFunction run;
 };
+
+int runEncrypt(const QStringList &args);
+int runDecrypt(const QStringList &args);
+int runPinyin(const QStringList &args);

@@ -12,6 +12,9 @@ int runRelease(const QStringList &args);
 static const std::vector<Command> commands = {
     {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
     {"release", "signed release archive for the updater; 'release keygen' makes its key pair", runRelease},
+    {"encrypt", "encipher a text as stored in enciphered columns", runEncrypt},
+    {"decrypt", "decipher an enciphered column value", runDecrypt},
+    {"pinyin", "pinyin initials of a text", runPinyin},
 };
 
 static void printUsage()
