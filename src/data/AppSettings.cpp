@@ -30,25 +30,25 @@ AppSettings::AppSettings(const QString &iniPath)
 }
 
 QString AppSettings::loginUser() const { return m_file.readString(Login, QStringLiteral("USER")); }
-void AppSettings::setLoginUser(const QString &user) { m_file.writeString(Login, QStringLiteral("USER"), user); }
+bool AppSettings::setLoginUser(const QString &user) { return m_file.writeString(Login, QStringLiteral("USER"), user); }
 QString AppSettings::loginPassword() const { return m_file.readString(Login, QStringLiteral("PWD")); }
-void AppSettings::setLoginPassword(const QString &rotated) { m_file.writeString(Login, QStringLiteral("PWD"), rotated); }
+bool AppSettings::setLoginPassword(const QString &rotated) { return m_file.writeString(Login, QStringLiteral("PWD"), rotated); }
 
 QString AppSettings::aiHint() const { return m_file.readString(Set, QStringLiteral("AIHint"), QStringLiteral("0")); }
-void AppSettings::setAiHint(const QString &value) { m_file.writeString(Set, QStringLiteral("AIHint"), value); }
+bool AppSettings::setAiHint(const QString &value) { return m_file.writeString(Set, QStringLiteral("AIHint"), value); }
 
 QString AppSettings::columnWidths(const QString &key) const { return m_file.readString(Colw, key); }
 bool AppSettings::setColumnWidths(const QString &key, const QString &value) { return m_file.writeString(Colw, key, value); }
 
 QString AppSettings::version() const { return m_file.readString(Version, QStringLiteral("version")); }
-void AppSettings::setVersion(const QString &version) { m_file.writeString(Version, QStringLiteral("version"), version); }
+bool AppSettings::setVersion(const QString &version) { return m_file.writeString(Version, QStringLiteral("version"), version); }
 QString AppSettings::versionDate() const
 {
     return m_file.readString(Version, QStringLiteral("date"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
 }
-void AppSettings::setVersionDate(const QString &yyyymmdd) { m_file.writeString(Version, QStringLiteral("date"), yyyymmdd); }
+bool AppSettings::setVersionDate(const QString &yyyymmdd) { return m_file.writeString(Version, QStringLiteral("date"), yyyymmdd); }
 QString AppSettings::upted() const { return m_file.readString(Version, QStringLiteral("upted"), QStringLiteral("0")); }
-void AppSettings::setUpted(const QString &value) { m_file.writeString(Version, QStringLiteral("upted"), value); }
+bool AppSettings::setUpted(const QString &value) { return m_file.writeString(Version, QStringLiteral("upted"), value); }
 
 int AppSettings::sqlLiteTag() const { return m_file.readInteger(DbType, QStringLiteral("SqlLiteTag"), 0); }
 QString AppSettings::accessDriver() const
@@ -57,7 +57,7 @@ QString AppSettings::accessDriver() const
 }
 
 QString AppSettings::chk() const { return m_file.readString(Chk, QStringLiteral("CHK"), QStringLiteral("0")); }
-void AppSettings::setChk(const QString &value) { m_file.writeString(Chk, QStringLiteral("CHK"), value); }
+bool AppSettings::setChk(const QString &value) { return m_file.writeString(Chk, QStringLiteral("CHK"), value); }
 
 ServerConfig AppSettings::server(const QString &defaultSqliteDir) const
 {
@@ -71,17 +71,18 @@ ServerConfig AppSettings::server(const QString &defaultSqliteDir) const
     return config;
 }
 
-void AppSettings::setServer(const ServerConfig &config)
+bool AppSettings::setServer(const ServerConfig &config)
 {
-    m_file.writeString(Server, QStringLiteral("Driver"), config.driver);
+    bool ok = m_file.writeString(Server, QStringLiteral("Driver"), config.driver);
     if (config.isPostgres()) {
-        m_file.writeString(Server, QStringLiteral("Host"), config.host);
-        m_file.writeString(Server, QStringLiteral("Port"), QString::number(config.port));
-        m_file.writeString(Server, QStringLiteral("Database"), config.database);
-        m_file.writeString(Server, QStringLiteral("User"), config.user);
+        ok = ok && m_file.writeString(Server, QStringLiteral("Host"), config.host)
+            && m_file.writeString(Server, QStringLiteral("Port"), QString::number(config.port))
+            && m_file.writeString(Server, QStringLiteral("Database"), config.database)
+            && m_file.writeString(Server, QStringLiteral("User"), config.user);
     } else {
-        m_file.writeString(Server, QStringLiteral("Dir"), config.sqliteDir);
+        ok = ok && m_file.writeString(Server, QStringLiteral("Dir"), config.sqliteDir);
     }
+    return ok;
 }
 
 QString AppSettings::cipherKey() const { return m_file.readString(Cipher, QStringLiteral("Key"), DefaultCipherKey); }

@@ -6,7 +6,8 @@
 class AppPaths;
 
 // The keys of the shared settings file db/set.ini with their defaults.
-// Nothing is cached: each getter reads the file, each setter rewrites it.
+// Nothing is cached: each getter reads the file, each setter rewrites it and
+// returns false when the file cannot be written.
 class AppSettings
 {
 public:
@@ -18,13 +19,13 @@ public:
 
     // LOGIN: the remembered login.
     QString loginUser() const;
-    void setLoginUser(const QString &user);
+    bool setLoginUser(const QString &user);
     QString loginPassword() const; // the rotated enciphered form, as stored
-    void setLoginPassword(const QString &rotatedCipherText);
+    bool setLoginPassword(const QString &rotatedCipherText);
 
     // SET/AIHint: "1" once the consultation hint panel was dismissed for good.
     QString aiHint() const;
-    void setAiHint(const QString &value);
+    bool setAiHint(const QString &value);
 
     // COLW: column-width lists of grids (keys SetParamHerbLst, SetParamUser, SetParamPer, fmuCol).
     QString columnWidths(const QString &key) const;
@@ -32,11 +33,11 @@ public:
 
     // Version: installed release and update state.
     QString version() const;
-    void setVersion(const QString &version);
+    bool setVersion(const QString &version);
     QString versionDate() const; // "yyyymmdd", today when absent
-    void setVersionDate(const QString &yyyymmdd);
+    bool setVersionDate(const QString &yyyymmdd);
     QString upted() const;       // "1" last update completed, "0" accepted and pending
-    void setUpted(const QString &value);
+    bool setUpted(const QString &value);
 
     // DBTYPE/SqlLiteTag: 1 reads knowledge from cy.db, anything else from loc.mdb.
     int sqlLiteTag() const;
@@ -45,11 +46,11 @@ public:
 
     // CHK/CHK: "1" when the treatment order's equal-count box is ticked.
     QString chk() const;
-    void setChk(const QString &value);
+    bool setChk(const QString &value);
 
     // SERVER: the central server. The embedded default lives in db/server.
     ServerConfig server(const QString &defaultSqliteDir) const;
-    void setServer(const ServerConfig &config);
+    bool setServer(const ServerConfig &config);
 
     // CIPHER/Key: the key text of the text cipher.
     QString cipherKey() const;

@@ -28,7 +28,7 @@ bool parseCipherArgs(const QStringList &args, const QString &description, const 
     parser.addPositionalArgument(argumentName, QStringLiteral("The text to convert."));
     if (!cli::parse(parser, args, description, exitCode))
         return false;
-    const QStringList positional = parser.positionalArguments().mid(1); // the first is the command itself
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         *exitCode = cli::fail(args[0], QStringLiteral("expected exactly one %1 (see --help)").arg(argumentName));
         return false;

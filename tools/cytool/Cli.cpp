@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace cli {
@@ -27,15 +29,17 @@ bool parse(QCommandLineParser &parser, const QStringList &args, const QString &d
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     parser.addOption(help);
+    // The parser takes the first word as the program's name.
     QStringList argv = args;
-    argv.prepend(QStringLiteral("cytool"));
+    argv[0] = QStringLiteral("cytool ") + args.value(0);
     if (!parser.parse(argv)) {
         *exitCode = fail(args.value(0), parser.errorText());
         return false;
     }
     if (parser.isSet(help)) {
+        // The usage line names the subcommand rather than the program's path.
         QString text = parser.helpText();
-        text.replace(QStringLiteral("cytool [options]"), QStringLiteral("cytool ") + args.value(0) + QStringLiteral(" [options]"));
+        text.replace(QCoreApplication::arguments().constFirst(), QStringLiteral("cytool ") + args.value(0));
         std::fputs(text.toUtf8().constData(), stdout);
         *exitCode = Ok;
         return false;

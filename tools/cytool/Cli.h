@@ -18,7 +18,8 @@ int fail(const QString &command, const QString &message);
 void print(const QString &text);
 void printJson(const QJsonDocument &document);
 
-// Parses a subcommand's arguments (args[0] is the subcommand's name). Returns
+// Parses a subcommand's arguments (args[0] is the subcommand's name, which is
+// not among the parser's positional arguments). Returns
 // false when the caller should stop: after --help (exitCode 0) or on bad input (2).
 bool parse(QCommandLineParser &parser, const QStringList &args, const QString &description, int *exitCode);
 

@@ -12,6 +12,8 @@ struct Command
     CommandFunction run;
 };
 
+int runDb(const QStringList &args);
+int runRelease(const QStringList &args);
 int runEncrypt(const QStringList &args);
 int runDecrypt(const QStringList &args);
 int runPinyin(const QStringList &args);

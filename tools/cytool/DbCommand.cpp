@@ -74,8 +74,8 @@ int runDb(const QStringList &args)
     int code = cli::Ok;
     if (!cli::parse(p, args, QStringLiteral("Creates, upgrades and checks the program's databases."), &code))
         return code;
-    const QString action = p.positionalArguments().value(1);
-    if (p.positionalArguments().size() != 2 || !QStringList{"init", "upgrade", "check"}.contains(action))
+    const QString action = p.positionalArguments().value(0);
+    if (p.positionalArguments().size() != 1 || !QStringList{"init", "upgrade", "check"}.contains(action))
         return cli::fail(QStringLiteral("db"), QStringLiteral("say init, upgrade or check"));
 
     std::vector<Target> targets;

@@ -17,7 +17,7 @@ int runPinyin(const QStringList &args)
     int exitCode = cli::Ok;
     if (!cli::parse(parser, args, QStringLiteral("Prints the pinyin initials of TEXT as the program computes them for new names: 黄芩 gives HQ."), &exitCode))
         return exitCode;
-    const QStringList positional = parser.positionalArguments().mid(1); // the first is the command itself
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return cli::fail(args[0], QStringLiteral("expected exactly one TEXT (see --help)"));
 

@@ -3,11 +3,8 @@
 
 #include <QCoreApplication>
 
-#include <vector>
 #include <cstdio>
-
-int runDb(const QStringList &args);
-int runRelease(const QStringList &args);
+#include <vector>
 
 static const std::vector<Command> commands = {
     {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
