@@ -185,8 +185,9 @@ void TForm1::tmr1Timer()
     } else if (installer.workstationInstalled()) {
         // Recorded before the message waits for the user, so that closing the
         // updater at that point still leaves the update recorded.
-        settings.setUpted(QStringLiteral("1"));
-        settings.setVersionDate(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        if (!settings.setUpted(QStringLiteral("1"))
+            || !settings.setVersionDate(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))))
+            m_messages.showMessage(QStringLiteral("无法写入设置文件：") + settings.file().path());
         installer.removeEmptyStageFolder();
         m_messages.showMessage(UpdateCompleted);
         startWorkstation();
