@@ -1,0 +1,293 @@
+#include "ReferenceScorer.h"
+
+#include "DelimitedText.h"
+#include "RuleText.h"
+
+#include <QtMath>
+
+#include <array>
+
+namespace reference {
+
+namespace {
+
+using rules::RuleDataError;
+
+// "In the text": a substring search in the list's text, the codes joined by line breaks.
+bool inText(const QString &text, QStringView code)
+{
+    return !code.isEmpty() && text.contains(code);
+}
+
+struct GroupCount
+{
+    int requirement = 0;
+    int score = 0;
+    int count = 0;
+};
+
+// Reads up to maxGroups groups of a rule text, counting the codes that pass isMember.
+template<typename Member>
+QList<GroupCount> readGroups(const QString &rule, int maxGroups, int synId, const QString &column, Member isMember)
+{
+    QList<GroupCount> groups;
+    const QStringList parts = splitDelimited(rule, QLatin1Char('-'));
+    for (int i = 0; i < parts.size() && i < maxGroups; ++i) {
+        const rules::GroupHeader head = rules::readGroupHeader(parts[i], i + 1, synId, column);
+        GroupCount g{head.requirement, head.score, 0};
+        for (qsizetype j = 0; j < head.codes.size(); j += 5) {
+            if (isMember(head.codes.mid(j, 5)))
+                ++g.count;
+        }
+        groups.append(g);
+    }
+    return groups;
+}
+
+// GetAddSymSocre: one alternative against the text of the finding list.
+int GetAddSymSocre(const QString &alternative, const QString &text, int synId, const QString &column)
+{
+    const QList<GroupCount> read = readGroups(alternative, rules::AlternativeGroups, synId, column,
+                                              [&](QStringView code) { return inText(text, code); });
+    std::array<GroupCount, rules::AlternativeGroups> all{};
+    for (int i = 0; i < read.size(); ++i)
+        all[i] = read[i];
+    int score = 0;
+    for (const GroupCount &g : all) {
+        if (g.requirement > 0 && g.count < g.requirement)
+            return 0;
+        if (g.requirement > 0 || g.count > 0)
+            score += g.score;
+    }
+    return score;
+}
+
+enum class Mode { Sum, Maximum };
+
+struct AlternativeScore
+{
+    int score = 0;
+    int flag = -1;
+};
+
+// GetAddSymScore1: the alternatives of a rule text, summed or the best one with its flag.
+AlternativeScore GetAddSymScore1(const QString &rule, Mode mode, const QString &flags, const QString &text,
+                                 int synId, const QString &column, const QString &flagColumn)
+{
+    AlternativeScore result;
+    if (rule.isEmpty())
+        return result;
+    const QStringList alternatives = splitDelimited(rule, QLatin1Char('&'));
+    for (int k = 0; k < alternatives.size(); ++k) {
+        if (alternatives[k].isEmpty())
+            break;
+        const int score = GetAddSymSocre(alternatives[k], text, synId, column);
+        if (mode == Mode::Sum) {
+            result.score += score;
+        } else if (score > result.score) {
+            result.score = score;
+            const int position = k + 1;
+            if (position <= rules::FlagPositions && flags.size() >= position)
+                result.flag = rules::readFlag(flags, position, synId, flagColumn);
+        }
+    }
+    return result;
+}
+
+// ChkPrimarySymptom: some cardinal group with a requirement names a chief finding code.
+bool ChkPrimarySymptom(const QString &chief, const TDisease &d)
+{
+    const QStringList chiefList = splitDelimited(chief, QLatin1Char(','));
+    const QList<GroupCount> groups = readGroups(d.CardinalSymptom, rules::CardinalGroups, d.Id, rules::CardinalColumn,
+                                                [&](QStringView code) { return chiefList.contains(code); });
+    for (const GroupCount &g : groups) {
+        if (g.requirement > 0 && g.count > 0)
+            return true;
+    }
+    return false;
+}
+
+// MatchMustSym: whether the cardinal requirements are met, and the penalty when they are not.
+bool MatchMustSym(const QStringList &codes, const TDisease &d, int &penalty)
+{
+    const QList<GroupCount> groups = readGroups(d.CardinalSymptom, rules::CardinalGroups, d.Id, rules::CardinalColumn,
+                                                [&](QStringView code) { return codes.contains(code); });
+    penalty = 0;
+    bool passed = true;
+    for (const GroupCount &g : groups) {
+        penalty += g.score;
+        if (g.requirement > 0 && g.count < g.requirement)
+            passed = false;
+    }
+    if (passed)
+        penalty = 0;
+    return passed;
+}
+
+bool inDepartments(const TDisease &d, const QStringList &departments)
+{
+    if (departments.contains(d.Dep1))
+        return true;
+    const QStringList more = splitDelimited(d.Dep2, QLatin1Char(','));
+    for (const QString &dep : more) {
+        if (departments.contains(dep))
+            return true;
+    }
+    return false;
+}
+
+void insertCandidate(QList<TIll> &list, const TIll &ill, int sortType)
+{
+    qsizetype position = 0;
+    for (const TIll &other : list) {
+        const bool ahead = sortType != 0
+                ? other.SymWeight > ill.SymWeight || (other.SymWeight == ill.SymWeight && other.SymCount > ill.SymCount)
+                : other.SymWeight >= ill.SymWeight;
+        if (ahead)
+            ++position;
+    }
+    list.insert(position, ill);
+}
+
+QChar charAt(const QString &s, qsizetype i)
+{
+    return i >= 0 && i < s.size() ? s[i] : QChar();
+}
+
+} // namespace
+
+int ChkMustSym(int Idx, const QStringList &codeLst, const QString &SymLinkStr)
+{
+    const QString s = QLatin1Char('-') + SymLinkStr;
+    const QString block = rules::groupBlock(s, Idx).toString();
+    const QChar requirement = charAt(block, 3);
+    if (requirement < u'1' || requirement > u'9')
+        return 0;
+    const int need = requirement.unicode() - u'0';
+    int units = 0;
+    int matched = 0;
+    int matchedSame = 0;
+    for (qsizetype k = 0; k < block.size(); k += 11) {
+        const QString unit = block.mid(k, 11);
+        ++units;
+        if (codeLst.contains(unit.mid(6, 5))) {
+            ++matched;
+            if (charAt(unit, 3) == requirement)
+                ++matchedSame;
+        }
+        if (need <= 8 && matchedSame >= need)
+            return 0;
+    }
+    if (need == 9 && matched == units)
+        return 0;
+    return -1;
+}
+
+void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, const QString &SymRateValueStr,
+                        const QStringList &LstSymId, int &SymRate, int &SymCount,
+                        const QString &ChiefComplainStr, int MatchSymIdFlag)
+{
+    std::array<int, rules::MainGroupSlots + 1> orDigit{};
+    std::array<int, rules::MainGroupSlots + 1> rate{};
+    std::array<int, rules::MainGroupSlots + 1> count{};
+    for (int i = 1; i <= SymOrValueStr.size() && i <= rules::MainGroupSlots; ++i) {
+        const std::optional<int> o = rules::digits(QStringView(SymOrValueStr).mid(i - 1, 1));
+        const std::optional<int> r = rules::digits(QStringView(SymRateValueStr).mid(2 * i - 2, 2));
+        if (!o || !r)
+            return; // a non-digit stops the main score here
+        orDigit[i] = *o;
+        rate[i] = *r;
+    }
+    SymCount = 0;
+    int additions = 0;
+    for (const QString &code : LstSymId) {
+        const qsizetype p = code.isEmpty() ? -1 : SymIdStr.indexOf(code);
+        if (p < 0)
+            continue;
+        const QChar weight = charAt(SymIdStr, p - 2);
+        if (weight >= u'0' && weight <= u'9')
+            additions += weight.unicode() - u'0';
+        const int g = rules::chrToInt(charAt(SymIdStr, p - 5));
+        if (g == 0)
+            continue;
+        ++count[g];
+        if (count[g] >= 0 && ChkMustSym(g, LstSymId, SymIdStr) == -1)
+            count[g] = -15;
+        if (ChiefComplainStr.contains(code) && orDigit[g] > 0 && rate[g] / orDigit[g] >= 8)
+            additions += qRound(rate[g] / orDigit[g] * 0.2);
+    }
+    const rules::MainScore score = rules::settleGroups(orDigit.data(), rate.data(), count.data(), additions,
+                                                       MatchSymIdFlag);
+    SymRate += score.rate;
+    SymCount += score.count;
+}
+
+ScoreContext::ScoreContext(const ScoreRequest &request)
+    : request(request)
+    , departments(splitDelimited(request.depStr, QLatin1Char(',')))
+    , text(request.codes.join(QLatin1Char('\n')))
+{
+}
+
+std::optional<TIll> scoreSyndrome(const TDisease &d, const ScoreContext &context)
+{
+    const ScoreRequest &request = context.request;
+    const QString &chief = request.chief;
+    if (d.Id == 0 || d.SymIdStr.size() < 10)
+        return std::nullopt;
+    if (!inDepartments(d, context.departments))
+        return std::nullopt;
+    if (!chief.isEmpty() && (d.CardinalSymptom.isEmpty() || !ChkPrimarySymptom(chief, d)))
+        return std::nullopt;
+    const QString &text = context.text;
+    const int decWeight = GetAddSymScore1(d.DecWeightSymIdStr, Mode::Sum, {}, text, d.Id,
+                                          rules::DecWeightColumn, {}).score;
+    const int decRate = GetAddSymScore1(d.DifferentialDiagnosis, Mode::Maximum, {}, text, d.Id,
+                                        rules::DifferentialColumn, {}).score;
+    const AlternativeScore test = GetAddSymScore1(d.TestResultSymIdStr, Mode::Maximum, d.MatchTestResultFlag, text,
+                                                  d.Id, rules::TestResultColumn, rules::MatchTestResultFlagColumn);
+    const AlternativeScore mod = GetAddSymScore1(d.SymModIdStr, Mode::Maximum, d.MatchModFlagStr, text, d.Id,
+                                                 rules::SymModColumn, rules::MatchModFlagColumn);
+    int symWeight = 0;
+    int symCount = 0;
+    GetSymRateAndCount(d.SymIdStr, d.ORValue, d.Weight, request.codes, symWeight, symCount, chief,
+                       d.MatchSymIdFlag);
+    symWeight += mod.score + test.score - decRate - decWeight;
+    if (symWeight < request.outPreLmt)
+        return std::nullopt;
+    int penalty = 0;
+    if (!d.CardinalSymptom.isEmpty() && !MatchMustSym(request.codes, d, penalty)) {
+        symWeight -= penalty;
+        if (symWeight < request.outPreLmt)
+            return std::nullopt;
+    }
+    int matchModFlag = mod.flag;
+    if (test.flag == 1)
+        matchModFlag = 1;
+    if (symWeight <= 0)
+        return std::nullopt;
+    if (matchModFlag == 1)
+        symWeight = 150;
+    return TIll::fromDisease(d, symWeight, symCount, matchModFlag);
+}
+
+ScoreResult GetIllBySymLst(const QList<TDisease> &table, const ScoreRequest &request)
+{
+    ScoreResult result;
+    const ScoreContext context(request);
+    try {
+        for (const TDisease &d : table) {
+            if (const std::optional<TIll> ill = scoreSyndrome(d, context))
+                insertCandidate(result.candidates, *ill, request.sortType);
+        }
+    } catch (const RuleDataError &e) {
+        result.candidates.clear();
+        result.error = e.message();
+        return result;
+    }
+    if (result.candidates.size() > request.outCountLmt)
+        result.candidates.resize(qMax(0, request.outCountLmt));
+    return result;
+}
+
+} // namespace reference

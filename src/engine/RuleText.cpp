@@ -1,0 +1,103 @@
+#include "RuleText.h"
+
+namespace rules {
+
+QString RuleDataError::message() const
+{
+    return QStringLiteral("规则数据错误：证候 %1 的 %2 %3").arg(syndromeId).arg(column, detail);
+}
+
+QString groupTag(int idx)
+{
+    return QStringLiteral("-") + QChar(u"123456789abcdef"[idx - 1]) + QLatin1Char('1');
+}
+
+QStringView groupBlock(QStringView dashed, int idx)
+{
+    const qsizetype start = dashed.indexOf(groupTag(idx));
+    if (start < 0)
+        return {};
+    qsizetype end = dashed.size();
+    if (idx < MainGroupSlots) {
+        const qsizetype next = dashed.indexOf(groupTag(idx + 1));
+        if (next >= 0)
+            end = next;
+    }
+    return dashed.mid(start, qMax<qsizetype>(0, end - start));
+}
+
+int chrToInt(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'1' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return 0;
+}
+
+std::optional<int> digits(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+GroupHeader readGroupHeader(QStringView group, int number, int syndromeId, const QString &column)
+{
+    const QStringView requirementText = group.left(1);
+    const std::optional<int> requirement = digits(requirementText);
+    if (!requirement)
+        throw RuleDataError{syndromeId, column,
+                            QStringLiteral("第 %1 组的要求位“%2”不是数字").arg(number).arg(requirementText)};
+    const QStringView scoreText = group.mid(1, 2);
+    const std::optional<int> score = digits(scoreText);
+    if (!score)
+        throw RuleDataError{syndromeId, column,
+                            QStringLiteral("第 %1 组的分值“%2”不是数字").arg(number).arg(scoreText)};
+    return {*requirement, *score, group.mid(3)};
+}
+
+int readFlag(QStringView flags, int position, int syndromeId, const QString &column)
+{
+    const QStringView flag = flags.mid(position - 1, 1);
+    const std::optional<int> value = digits(flag);
+    if (!value)
+        throw RuleDataError{syndromeId, column,
+                            QStringLiteral("第 %1 位“%2”不是数字").arg(position).arg(flag)};
+    return *value;
+}
+
+MainScore settleGroups(const int *orDigit, const int *rate, const int *count, int additions, int matchSymIdFlag)
+{
+    MainScore score;
+    int considered = 0;
+    int full = 0;
+    for (int g = 1; g <= MainGroupSlots; ++g) {
+        if (count[g] < 0 || orDigit[g] <= 0)
+            continue;
+        ++considered;
+        score.count += count[g];
+        if (count[g] >= orDigit[g]) {
+            score.rate += rate[g];
+            ++full;
+        } else {
+            score.rate += rate[g] / orDigit[g] * count[g];
+        }
+    }
+    score.rate += additions;
+    if (considered > 4 && full == considered) {
+        score.rate += 50;
+        if (matchSymIdFlag == 1)
+            score.rate = 150;
+    }
+    return score;
+}
+
+} // namespace rules

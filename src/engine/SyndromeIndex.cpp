@@ -1,0 +1,541 @@
+#include "SyndromeIndex.h"
+
+#include "DelimitedText.h"
+#include "ReferenceScorer.h"
+#include "RuleText.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int WindowLength = 5;   // rule codes are read five characters at a time
+constexpr quint32 WindowKeys = 100000;
+
+// The value of a window of five ASCII digits, or -1.
+int windowKey(QStringView s)
+{
+    if (s.size() != WindowLength)
+        return -1;
+    int key = 0;
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        key = key * 10 + (c.unicode() - u'0');
+    }
+    return key;
+}
+
+QChar charAt(QStringView s, qsizetype i)
+{
+    return i >= 0 && i < s.size() ? s[i] : QChar();
+}
+
+} // namespace
+
+// Texts of up to five characters below U+1000 are packed into one integer key.
+quint32 SyndromeIndex::Dictionary::intern(QStringView text)
+{
+    const qint64 found = find(text);
+    if (found >= 0)
+        return quint32(found);
+    bool packable = text.size() <= 5;
+    quint64 key = quint64(text.size()) << 60;
+    for (qsizetype i = 0; packable && i < text.size(); ++i) {
+        packable = text[i].unicode() < 0x1000;
+        key |= quint64(text[i].unicode()) << (12 * i);
+    }
+    if (packable)
+        m_packed.emplace(key, m_count);
+    else
+        m_wide.insert(text.toString(), m_count);
+    return m_count++;
+}
+
+qint64 SyndromeIndex::Dictionary::find(QStringView text) const
+{
+    if (text.size() <= 5) {
+        quint64 key = quint64(text.size()) << 60;
+        bool packable = true;
+        for (qsizetype i = 0; packable && i < text.size(); ++i) {
+            packable = text[i].unicode() < 0x1000;
+            key |= quint64(text[i].unicode()) << (12 * i);
+        }
+        if (packable) {
+            const auto it = m_packed.find(key);
+            return it == m_packed.end() ? -1 : qint64(it->second);
+        }
+    }
+    const auto it = m_wide.constFind(text.toString());
+    return it == m_wide.constEnd() ? -1 : qint64(*it);
+}
+
+void SyndromeIndex::Postings::build(std::vector<std::pair<quint32, quint32>> &pairs, quint32 keys)
+{
+    begin.assign(keys + 1, 0);
+    for (const auto &p : pairs)
+        ++begin[p.first + 1];
+    for (quint32 k = 0; k < keys; ++k)
+        begin[k + 1] += begin[k];
+    items.resize(pairs.size());
+    std::vector<quint32> next(begin.begin(), begin.end() - 1);
+    for (const auto &p : pairs)
+        items[next[p.first]++] = p.second;
+    pairs.clear();
+    pairs.shrink_to_fit();
+}
+
+SyndromeIndex::SyndromeIndex() = default;
+
+SyndromeIndex::SyndromeIndex(const QList<TDisease> &table)
+    : m_table(&table)
+    , m_records(table.size())
+{
+    std::vector<std::pair<quint32, quint32>> altPairs, cardPairs, mainPairs;
+    for (quint32 r = 0; r < quint32(table.size()); ++r)
+        compile(r, altPairs, cardPairs, mainPairs);
+    m_altGroupBegin.push_back(quint32(m_altGroups.size()));
+
+    m_altPostings.build(altPairs, m_chunks.size());
+    m_cardPostings.build(cardPairs, m_chunks.size());
+    m_mainPostings.build(mainPairs, WindowKeys);
+
+    m_altCount.assign(m_altGroups.size(), 0);
+    m_cardCount.assign(m_cardGroups.size(), 0);
+    m_inList.assign(m_chunks.size(), 0);
+    m_inText.assign(m_chunks.size(), 0);
+    m_stamp.assign(m_records.size(), 0);
+    m_chiefStamp.assign(m_records.size(), 0);
+}
+
+void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> &altPairs,
+                            std::vector<std::pair<quint32, quint32>> &cardPairs,
+                            std::vector<std::pair<quint32, quint32>> &mainPairs)
+{
+    const TDisease &d = (*m_table)[r];
+    Record &rec = m_records[r];
+    if (d.Id == 0 || d.SymIdStr.size() < 10)
+        return;
+
+    // A syndrome with an unreadable rule text is rolled back and left to the plain walk.
+    const size_t altGroups = m_altGroups.size(), altBegins = m_altGroupBegin.size(), cardGroups = m_cardGroups.size();
+    const size_t altPairCount = altPairs.size(), cardPairCount = cardPairs.size();
+    try {
+        compileTerm(r, DecWeight, d.DecWeightSymIdStr, altPairs);
+        compileTerm(r, Differential, d.DifferentialDiagnosis, altPairs);
+        compileTerm(r, TestResult, d.TestResultSymIdStr, altPairs);
+        compileTerm(r, SymMod, d.SymModIdStr, altPairs);
+        rec.termAlt[TermCount] = quint32(m_altGroupBegin.size());
+
+        rec.hasCardinal = !d.CardinalSymptom.isEmpty();
+        rec.cardBegin = quint32(m_cardGroups.size());
+        const QStringList groups = splitDelimited(d.CardinalSymptom, QLatin1Char('-'));
+        for (int i = 0; i < groups.size() && i < rules::CardinalGroups; ++i) {
+            const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, rules::CardinalColumn);
+            const quint32 cg = quint32(m_cardGroups.size());
+            m_cardGroups.push_back({r, quint8(head.requirement), quint8(head.score), false});
+            for (qsizetype j = 0; j < head.codes.size(); j += WindowLength)
+                cardPairs.emplace_back(m_chunks.intern(head.codes.mid(j, WindowLength)), cg);
+        }
+        rec.cardEnd = quint32(m_cardGroups.size());
+
+        for (const auto &[flags, column] : {std::pair{&d.MatchModFlagStr, &rules::MatchModFlagColumn},
+                                           std::pair{&d.MatchTestResultFlag, &rules::MatchTestResultFlagColumn}}) {
+            for (int k = 1; k <= flags->size() && k <= rules::FlagPositions; ++k)
+                rules::readFlag(*flags, k, d.Id, *column);
+        }
+    } catch (const rules::RuleDataError &) {
+        m_altGroups.resize(altGroups);
+        m_altGroupBegin.resize(altBegins);
+        m_cardGroups.resize(cardGroups);
+        altPairs.resize(altPairCount);
+        cardPairs.resize(cardPairCount);
+        m_unreadable.push_back(r);
+        return;
+    }
+    rec.compiled = true;
+
+    rec.slotsRead = true;
+    for (int i = 1; i <= d.ORValue.size() && i <= rules::MainGroupSlots; ++i) {
+        const std::optional<int> o = rules::digits(QStringView(d.ORValue).mid(i - 1, 1));
+        const std::optional<int> w = rules::digits(QStringView(d.Weight).mid(2 * i - 2, 2));
+        if (!o || !w) {
+            rec.slotsRead = false;
+            break;
+        }
+        rec.orDigit[i] = quint8(*o);
+        rec.rate[i] = quint8(*w);
+    }
+
+    rec.dep1 = qint32(m_departments.intern(d.Dep1));
+    rec.depBegin = quint32(m_depItems.size());
+    for (const QString &dep : splitDelimited(d.Dep2, QLatin1Char(',')))
+        m_depItems.push_back(m_departments.intern(dep));
+    rec.depEnd = quint32(m_depItems.size());
+
+    compileMust(r, d.SymIdStr);
+
+    // First occurrence of every window of five digits.
+    QSet<int> seen;
+    const QStringView s(d.SymIdStr);
+    for (qsizetype i = 0; i + WindowLength <= s.size(); ++i) {
+        const int key = windowKey(s.mid(i, WindowLength));
+        if (key < 0 || seen.contains(key))
+            continue;
+        seen.insert(key);
+        mainPairs.emplace_back(quint32(key), quint32(m_mainEntries.size()));
+        m_mainEntries.emplace_back(r, quint32(i));
+    }
+}
+
+void SyndromeIndex::compileTerm(quint32 r, Term term, const QString &rule,
+                                std::vector<std::pair<quint32, quint32>> &altPairs)
+{
+    const TDisease &d = (*m_table)[r];
+    static const QString *const columns[TermCount] = {&rules::DecWeightColumn, &rules::DifferentialColumn,
+                                                      &rules::TestResultColumn, &rules::SymModColumn};
+    m_records[r].termAlt[term] = quint32(m_altGroupBegin.size());
+    if (rule.isEmpty())
+        return;
+    for (const QString &alternative : splitDelimited(rule, QLatin1Char('&'))) {
+        if (alternative.isEmpty())
+            break;
+        m_altGroupBegin.push_back(quint32(m_altGroups.size()));
+        const QStringList groups = splitDelimited(alternative, QLatin1Char('-'));
+        for (int i = 0; i < groups.size() && i < rules::AlternativeGroups; ++i) {
+            const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, *columns[term]);
+            const quint32 gg = quint32(m_altGroups.size());
+            m_altGroups.push_back({r, quint8(head.requirement), quint8(head.score),
+                                   term == TestResult || term == SymMod});
+            for (qsizetype j = 0; j < head.codes.size(); j += WindowLength) {
+                const QStringView code = head.codes.mid(j, WindowLength);
+                const quint32 chunk = m_chunks.intern(code);
+                if (code.contains(QLatin1Char('\n')))
+                    m_linebreakChunks.insert(chunk, code.toString());
+                altPairs.emplace_back(chunk, gg);
+            }
+        }
+    }
+}
+
+void SyndromeIndex::compileMust(quint32 r, const QString &symIdStr)
+{
+    const QString dashed = QLatin1Char('-') + symIdStr;
+    m_records[r].mustBegin = quint32(m_must.size());
+    for (int g = 1; g <= rules::MainGroupSlots; ++g) {
+        MustRule rule;
+        const QStringView block = rules::groupBlock(dashed, g);
+        const QChar requirement = charAt(block, 3);
+        if (requirement >= u'1' && requirement <= u'9') {
+            rule.requirement = quint8(requirement.unicode() - u'0');
+            rule.unitBegin = quint32(m_mustUnits.size());
+            for (qsizetype k = 0; k < block.size(); k += 11) {
+                const QStringView unit = block.mid(k, 11);
+                const quint32 chunk = m_chunks.intern(unit.mid(6, WindowLength));
+                m_mustUnits.push_back(chunk * 2 + (charAt(unit, 3) == requirement ? 1 : 0));
+            }
+            rule.unitCount = quint16(m_mustUnits.size() - rule.unitBegin);
+        }
+        m_must.push_back(rule);
+    }
+}
+
+bool SyndromeIndex::inDepartments(const Record &rec) const
+{
+    if (m_depAllowed[rec.dep1])
+        return true;
+    for (quint32 i = rec.depBegin; i < rec.depEnd; ++i) {
+        if (m_depAllowed[m_depItems[i]])
+            return true;
+    }
+    return false;
+}
+
+bool SyndromeIndex::mustSatisfied(quint32 r, int group) const
+{
+    const MustRule &rule = m_must[m_records[r].mustBegin + group - 1];
+    if (rule.requirement == 0)
+        return true;
+    int matched = 0;
+    int matchedSame = 0;
+    for (quint32 i = rule.unitBegin; i < rule.unitBegin + rule.unitCount; ++i) {
+        if (m_inList[m_mustUnits[i] / 2]) {
+            ++matched;
+            matchedSame += m_mustUnits[i] % 2;
+        }
+    }
+    return rule.requirement <= 8 ? matchedSame >= rule.requirement : matched == rule.unitCount;
+}
+
+int SyndromeIndex::alternativeScore(quint32 alt) const
+{
+    int score = 0;
+    for (quint32 gg = m_altGroupBegin[alt]; gg < m_altGroupBegin[alt + 1]; ++gg) {
+        const GroupRule &g = m_altGroups[gg];
+        const int count = m_altCount[gg];
+        if (g.requirement > 0 && count < g.requirement)
+            return 0;
+        if (g.requirement > 0 || count > 0)
+            score += g.score;
+    }
+    return score;
+}
+
+// The best alternative of a maximum term and its flag (-1 when none was taken).
+std::pair<int, int> SyndromeIndex::bestAlternative(quint32 r, Term term, const QString &flags) const
+{
+    const Record &rec = m_records[r];
+    int best = 0;
+    int flag = -1;
+    for (quint32 a = rec.termAlt[term]; a < rec.termAlt[term + 1]; ++a) {
+        const int score = alternativeScore(a);
+        if (score <= best)
+            continue;
+        best = score;
+        const int position = int(a - rec.termAlt[term]) + 1;
+        if (position <= rules::FlagPositions && flags.size() >= position)
+            flag = flags[position - 1].unicode() - u'0';
+    }
+    return {best, flag};
+}
+
+std::pair<int, int> SyndromeIndex::mainScore(quint32 r, const Hit *begin, const Hit *end) const
+{
+    const Record &rec = m_records[r];
+    if (!rec.slotsRead)
+        return {0, 0};
+    const QString &s = (*m_table)[r].SymIdStr;
+    int orDigit[16], rate[16], count[16] = {};
+    std::copy(rec.orDigit, rec.orDigit + 16, orDigit);
+    std::copy(rec.rate, rec.rate + 16, rate);
+    int additions = 0;
+    for (const Hit *h = begin; h != end; ++h) {
+        const qsizetype p = h->position;
+        const QChar weight = charAt(s, p - 2);
+        if (weight >= u'0' && weight <= u'9')
+            additions += weight.unicode() - u'0';
+        const int g = rules::chrToInt(charAt(s, p - 5));
+        if (g == 0)
+            continue;
+        ++count[g];
+        if (count[g] >= 0 && !mustSatisfied(r, g))
+            count[g] = -15;
+        if (m_codeInChief[h->codeIndex] && orDigit[g] > 0 && rate[g] / orDigit[g] >= 8)
+            additions += qRound(rate[g] / orDigit[g] * 0.2);
+    }
+    const rules::MainScore score = rules::settleGroups(orDigit, rate, count, additions,
+                                                       (*m_table)[r].MatchSymIdFlag);
+    return {score.rate, score.count};
+}
+
+std::optional<SyndromeIndex::Candidate> SyndromeIndex::evaluate(quint32 r, const Hit *begin, const Hit *end,
+                                                                const ScoreRequest &request) const
+{
+    const Record &rec = m_records[r];
+    const TDisease &d = (*m_table)[r];
+    int decWeight = 0;
+    for (quint32 a = rec.termAlt[DecWeight]; a < rec.termAlt[DecWeight + 1]; ++a)
+        decWeight += alternativeScore(a);
+    const int decRate = bestAlternative(r, Differential, {}).first;
+    const auto [testScore, testFlag] = bestAlternative(r, TestResult, d.MatchTestResultFlag);
+    const auto [modScore, modFlag] = bestAlternative(r, SymMod, d.MatchModFlagStr);
+    auto [weight, count] = mainScore(r, begin, end);
+    weight += modScore + testScore - decRate - decWeight;
+    if (weight < request.outPreLmt)
+        return std::nullopt;
+    if (rec.hasCardinal) {
+        int penalty = 0;
+        bool passed = true;
+        for (quint32 cg = rec.cardBegin; cg < rec.cardEnd; ++cg) {
+            penalty += m_cardGroups[cg].score;
+            if (m_cardGroups[cg].requirement > 0 && m_cardCount[cg] < m_cardGroups[cg].requirement)
+                passed = false;
+        }
+        if (!passed) {
+            weight -= penalty;
+            if (weight < request.outPreLmt)
+                return std::nullopt;
+        }
+    }
+    const int flag = testFlag == 1 ? 1 : modFlag;
+    if (weight <= 0)
+        return std::nullopt;
+    return Candidate{r, flag == 1 ? 150 : weight, count, flag};
+}
+
+void SyndromeIndex::collectMainHits(const ScoreRequest &request) const
+{
+    m_hits.clear();
+    for (quint32 ci = 0; ci < quint32(request.codes.size()); ++ci) {
+        const QString &code = request.codes[ci];
+        if (code.isEmpty())
+            continue;
+        const int key = windowKey(QStringView(code).left(WindowLength));
+        if (key >= 0) {
+            for (quint32 e : m_mainPostings.row(quint32(key))) {
+                const auto [r, first] = m_mainEntries[e];
+                const qsizetype p = code.size() == WindowLength ? first : (*m_table)[r].SymIdStr.indexOf(code, first);
+                if (p >= 0)
+                    m_hits.push_back({r, ci, quint32(p)});
+            }
+            continue;
+        }
+        // A code that is not five digits at its head: searched in every syndrome.
+        for (quint32 r = 0; r < quint32(m_records.size()); ++r) {
+            const qsizetype p = m_records[r].compiled ? (*m_table)[r].SymIdStr.indexOf(code) : -1;
+            if (p >= 0)
+                m_hits.push_back({r, ci, quint32(p)});
+        }
+    }
+    std::stable_sort(m_hits.begin(), m_hits.end(), [](const Hit &a, const Hit &b) { return a.record < b.record; });
+}
+
+void SyndromeIndex::markMatchedChunks(const ScoreRequest &request, const QString &text) const
+{
+    auto mark = [this](std::vector<quint8> &flags, qint64 chunk) {
+        if (chunk < 0 || flags[chunk])
+            return;
+        if (!m_inList[chunk] && !m_inText[chunk])
+            m_touchedChunks.push_back(quint32(chunk));
+        flags[chunk] = 1;
+    };
+    for (const QString &code : request.codes) {
+        mark(m_inList, m_chunks.find(code));
+        // Rule codes are at most five characters: their substring search is a lookup of
+        // every short piece of the code.
+        for (qsizetype length = 1; length <= WindowLength; ++length) {
+            for (qsizetype start = 0; start + length <= code.size(); ++start)
+                mark(m_inText, m_chunks.find(QStringView(code).mid(start, length)));
+        }
+    }
+    for (auto it = m_linebreakChunks.cbegin(); it != m_linebreakChunks.cend(); ++it) {
+        if (text.contains(it.value()))
+            mark(m_inText, it.key());
+    }
+}
+
+ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
+{
+    ScoreResult result;
+    std::vector<Candidate> candidates;
+    if (!m_unreadable.empty()) {
+        const reference::ScoreContext context(request);
+        try {
+            for (quint32 r : m_unreadable) {
+                if (const std::optional<TIll> ill = reference::scoreSyndrome((*m_table)[r], context))
+                    candidates.push_back({r, ill->SymWeight, ill->SymCount, ill->MatchModFlag});
+            }
+        } catch (const rules::RuleDataError &e) {
+            result.error = e.message();
+            return result;
+        }
+    }
+
+    if (++m_generation == 0) {
+        std::fill(m_stamp.begin(), m_stamp.end(), 0);
+        std::fill(m_chiefStamp.begin(), m_chiefStamp.end(), 0);
+        m_generation = 1;
+    }
+    const quint32 generation = m_generation;
+
+    m_depAllowed.assign(m_departments.size(), 0);
+    for (const QString &dep : splitDelimited(request.depStr, QLatin1Char(','))) {
+        const qint64 id = m_departments.find(dep);
+        if (id >= 0)
+            m_depAllowed[id] = 1;
+    }
+
+    markMatchedChunks(request, request.codes.join(QLatin1Char('\n')));
+    const bool useChief = !request.chief.isEmpty();
+    if (useChief) {
+        for (const QString &code : splitDelimited(request.chief, QLatin1Char(','))) {
+            const qint64 chunk = m_chunks.find(code);
+            if (chunk < 0)
+                continue;
+            for (quint32 cg : m_cardPostings.row(quint32(chunk))) {
+                if (m_cardGroups[cg].requirement > 0)
+                    m_chiefStamp[m_cardGroups[cg].record] = generation;
+            }
+        }
+    }
+
+    auto touch = [&](quint32 r) {
+        if (m_stamp[r] != generation) {
+            m_stamp[r] = generation;
+            m_touchedRecords.push_back(r);
+        }
+    };
+    for (quint32 chunk : m_touchedChunks) {
+        if (m_inText[chunk]) {
+            for (quint32 gg : m_altPostings.row(chunk)) {
+                if (m_altCount[gg]++ == 0)
+                    m_touchedAlt.push_back(gg);
+                if (m_altGroups[gg].raisesScore)
+                    touch(m_altGroups[gg].record);
+            }
+        }
+        if (m_inList[chunk]) {
+            for (quint32 cg : m_cardPostings.row(chunk)) {
+                if (m_cardCount[cg]++ == 0)
+                    m_touchedCard.push_back(cg);
+            }
+        }
+    }
+    collectMainHits(request);
+    for (const Hit &h : m_hits)
+        touch(h.record);
+    m_codeInChief.assign(request.codes.size(), 0);
+    for (qsizetype i = 0; i < request.codes.size(); ++i)
+        m_codeInChief[i] = !request.codes[i].isEmpty() && request.chief.contains(request.codes[i]);
+
+    // Only a touched syndrome can score above 0: the others have no term that adds.
+    std::sort(m_touchedRecords.begin(), m_touchedRecords.end());
+    const Hit *h = m_hits.data();
+    const Hit *const hitsEnd = h + m_hits.size();
+    for (quint32 r : m_touchedRecords) {
+        while (h != hitsEnd && h->record < r)
+            ++h;
+        const Hit *const first = h;
+        while (h != hitsEnd && h->record == r)
+            ++h;
+        const Record &rec = m_records[r];
+        if (!inDepartments(rec) || (useChief && (!rec.hasCardinal || m_chiefStamp[r] != generation)))
+            continue;
+        if (const std::optional<Candidate> c = evaluate(r, first, h, request))
+            candidates.push_back(*c);
+    }
+
+    for (quint32 gg : m_touchedAlt)
+        m_altCount[gg] = 0;
+    for (quint32 cg : m_touchedCard)
+        m_cardCount[cg] = 0;
+    for (quint32 chunk : m_touchedChunks)
+        m_inList[chunk] = m_inText[chunk] = 0;
+    m_touchedAlt.clear();
+    m_touchedCard.clear();
+    m_touchedChunks.clear();
+    m_touchedRecords.clear();
+
+    // The order of the plain walk's sorted insertion: by score, then (sort type not 0) by matched
+    // count with later syndromes first among full ties, or (sort type 0) earlier syndromes first.
+    if (request.sortType != 0) {
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+            if (a.weight != b.weight)
+                return a.weight > b.weight;
+            if (a.count != b.count)
+                return a.count > b.count;
+            return a.record > b.record;
+        });
+    } else {
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+            return a.weight != b.weight ? a.weight > b.weight : a.record < b.record;
+        });
+    }
+    const size_t kept = std::min(candidates.size(), size_t(std::max(0, request.outCountLmt)));
+    for (size_t i = 0; i < kept; ++i) {
+        const Candidate &c = candidates[i];
+        result.candidates.append(TIll::fromDisease((*m_table)[c.record], c.weight, c.count, c.flag));
+    }
+    return result;
+}

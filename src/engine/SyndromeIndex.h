@@ -1,0 +1,141 @@
+#pragma once
+
+#include "ScoreTypes.h"
+
+#include <QHash>
+#include <QList>
+
+#include <unordered_map>
+#include <vector>
+
+// The syndrome table compiled for scoring. At build time every rule text is read once and
+// every code is filed under the places where it occurs, so that a scoring only visits the
+// syndromes that one of the patient's codes touches. It gives exactly the results of the
+// plain walk (reference::GetIllBySymLst). Syndromes whose rule texts hold a reading error
+// are not compiled: they are scored the plain way, in table order, so that the error ends
+// the scoring exactly when the plain walk would end it.
+//
+// The index refers to the table it was built from, which must outlive it unchanged.
+// Scoring reuses scratch buffers of the index: one scoring at a time.
+class SyndromeIndex
+{
+public:
+    SyndromeIndex();
+    explicit SyndromeIndex(const QList<TDisease> &table);
+
+    ScoreResult GetIllBySymLst(const ScoreRequest &request) const;
+
+private:
+    // Interned texts of at most five characters: rule codes and department numbers.
+    class Dictionary
+    {
+    public:
+        quint32 intern(QStringView text);
+        qint64 find(QStringView text) const; // -1 when absent
+        quint32 size() const { return m_count; }
+
+    private:
+        std::unordered_map<quint64, quint32> m_packed;
+        QHash<QString, quint32> m_wide;
+        quint32 m_count = 0;
+    };
+
+    struct GroupRule
+    {
+        quint32 record;
+        quint8 requirement;
+        quint8 score;
+        bool raisesScore; // a group of SymModIdStr or TestResultSymIdStr
+    };
+    struct MustRule
+    {
+        quint32 unitBegin = 0;
+        quint16 unitCount = 0;
+        quint8 requirement = 0; // 0: always satisfied
+    };
+    enum Term { DecWeight, Differential, TestResult, SymMod, TermCount };
+    struct Record
+    {
+        bool compiled = false;  // scorable and free of reading errors
+        bool slotsRead = false; // ORValue and Weight hold digits for every group
+        bool hasCardinal = false;
+        quint8 orDigit[16] = {};
+        quint8 rate[16] = {};
+        qint32 dep1 = -1;
+        quint32 depBegin = 0, depEnd = 0;
+        quint32 termAlt[TermCount + 1] = {};
+        quint32 cardBegin = 0, cardEnd = 0;
+        quint32 mustBegin = 0;
+    };
+    // code -> places, in compressed rows
+    struct Postings
+    {
+        std::vector<quint32> begin;
+        std::vector<quint32> items;
+        void build(std::vector<std::pair<quint32, quint32>> &pairs, quint32 keys);
+        auto row(quint32 key) const
+        {
+            struct R { const quint32 *b, *e; const quint32 *begin() const { return b; } const quint32 *end() const { return e; } };
+            return R{items.data() + begin[key], items.data() + begin[key + 1]};
+        }
+    };
+    struct Hit
+    {
+        quint32 record;
+        quint32 codeIndex;
+        quint32 position;
+    };
+    struct Candidate
+    {
+        quint32 record;
+        int weight;
+        int count;
+        int flag;
+    };
+
+    void compile(quint32 r, std::vector<std::pair<quint32, quint32>> &altPairs,
+                 std::vector<std::pair<quint32, quint32>> &cardPairs,
+                 std::vector<std::pair<quint32, quint32>> &mainPairs);
+    void compileTerm(quint32 r, Term term, const QString &rule, std::vector<std::pair<quint32, quint32>> &altPairs);
+    void compileMust(quint32 r, const QString &symIdStr);
+    bool hasReadingError(const TDisease &d) const;
+
+    void collectMainHits(const ScoreRequest &request) const;
+    void markMatchedChunks(const ScoreRequest &request, const QString &text) const;
+    bool inDepartments(const Record &rec) const;
+    int alternativeScore(quint32 alt) const;
+    std::pair<int, int> bestAlternative(quint32 r, Term term, const QString &flags) const;
+    std::pair<int, int> mainScore(quint32 r, const Hit *begin, const Hit *end) const;
+    bool mustSatisfied(quint32 r, int group) const;
+    std::optional<Candidate> evaluate(quint32 r, const Hit *begin, const Hit *end, const ScoreRequest &request) const;
+
+    const QList<TDisease> *m_table = nullptr;
+    std::vector<Record> m_records;
+    std::vector<quint32> m_unreadable; // scorable syndromes left to the plain walk
+    Dictionary m_chunks;
+    Dictionary m_departments;
+    std::vector<quint32> m_depItems;
+    std::vector<GroupRule> m_altGroups;
+    std::vector<quint32> m_altGroupBegin; // per alternative, with a closing entry
+    std::vector<GroupRule> m_cardGroups;
+    std::vector<MustRule> m_must;         // 15 per compiled syndrome
+    std::vector<quint32> m_mustUnits;     // chunk id * 2 + 1 when the unit's requirement is the group's
+    QHash<quint32, QString> m_linebreakChunks; // codes holding a line break (quoted in the rule text)
+    Postings m_altPostings;  // chunk -> alternative groups holding it
+    Postings m_cardPostings; // chunk -> cardinal groups holding it
+    Postings m_mainPostings; // five-digit window -> entry of m_mainEntries
+    std::vector<std::pair<quint32, quint32>> m_mainEntries; // record, first position of the window
+
+    // Scratch of one scoring.
+    mutable std::vector<quint16> m_altCount;
+    mutable std::vector<quint16> m_cardCount;
+    mutable std::vector<quint8> m_inList;     // per chunk: equals one of the codes
+    mutable std::vector<quint8> m_inText;     // per chunk: occurs in the text of the codes
+    mutable std::vector<quint8> m_depAllowed;
+    mutable std::vector<quint32> m_stamp;     // per record: scoring number when touched
+    mutable std::vector<quint32> m_chiefStamp; // per record: scoring number when the chief test passed
+    mutable quint32 m_generation = 0;
+    mutable std::vector<quint32> m_touchedAlt, m_touchedCard, m_touchedChunks, m_touchedRecords;
+    mutable std::vector<Hit> m_hits;
+    mutable std::vector<quint8> m_codeInChief;
+};
