@@ -418,6 +418,8 @@ void SyndromeIndex::markMatchedChunks(const ScoreRequest &request, const QString
 ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
 {
     ScoreResult result;
+    if (m_records.empty())
+        return result;
     std::vector<Candidate> candidates;
     if (!m_unreadable.empty()) {
         const reference::ScoreContext context(request);

@@ -17,3 +17,4 @@ int runRelease(const QStringList &args);
 int runEncrypt(const QStringList &args);
 int runDecrypt(const QStringList &args);
 int runPinyin(const QStringList &args);
+int runScore(const QStringList &args);

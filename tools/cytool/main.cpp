@@ -12,6 +12,7 @@ static const std::vector<Command> commands = {
     {"encrypt", "encipher a text as stored in enciphered columns", runEncrypt},
     {"decrypt", "decipher an enciphered column value", runDecrypt},
     {"pinyin", "pinyin initials of a text", runPinyin},
+    {"score", "score the syndromes of a rule file against finding codes", runScore},
 };
 
 static void printUsage()

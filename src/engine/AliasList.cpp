@@ -1,0 +1,78 @@
+#include "AliasList.h"
+
+#include "ResultSet.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAliases, "cy.engine.aliases", QtWarningMsg)
+
+Sql AliasList::loadStatement()
+{
+    return Sql(QStringLiteral("SELECT type,id,name2,pinyin,ids,classid,mutex,gender,childTag,PrimaryTag,stdTag,exTag "
+                              "FROM aliases WHERE type IN (?,?,?,?,?,?) AND classid > ? ORDER BY strLen ASC"),
+               {1, 2, 4, 5, 6, 8, -1});
+}
+
+void AliasList::appendRows(ResultSet &rows, const Decipher &decipher)
+{
+    m_items.reserve(m_items.size() + rows.recordCount());
+    for (rows.first(); !rows.eof(); rows.next()) {
+        TAliease a;
+        a.id = rows.text(QStringLiteral("id"));
+        a.ids = rows.text(QStringLiteral("ids"));
+        const std::optional<QString> name = decipher(rows.text(QStringLiteral("name2")));
+        if (!name)
+            qCWarning(lcAliases) << "alias" << a.id << "has a name that does not decipher";
+        a.name = name.value_or(QString());
+        a.pinyin = rows.text(QStringLiteral("pinyin")).toUpper();
+        a.classId = rows.text(QStringLiteral("classid"));
+        a.mutex = rows.text(QStringLiteral("mutex"));
+        a.stdTag = rows.text(QStringLiteral("stdTag"));
+        a.gender = rows.text(QStringLiteral("gender"));
+        a.childTag = rows.text(QStringLiteral("childTag"));
+        a.types = rows.text(QStringLiteral("type"));
+        a.extag = rows.text(QStringLiteral("exTag"));
+        a.PrimaryTag = rows.text(QStringLiteral("PrimaryTag"));
+        m_items.append(std::move(a));
+    }
+}
+
+const TAliease *AliasList::findFirst(const std::function<bool(const TAliease &)> &fits) const
+{
+    for (const TAliease &a : m_items) {
+        if (fits(a))
+            return &a;
+    }
+    return nullptr;
+}
+
+QString AliasList::GetSymNameById(const QString &id) const
+{
+    const TAliease *a = findFirst([&](const TAliease &a) {
+        return a.types == u"1" && a.id == id && !a.name.isEmpty() && a.stdTag == u"1";
+    });
+    return a ? a->name : QString();
+}
+
+QString AliasList::GetPrimaryTagById(const QString &id) const
+{
+    const TAliease *a = findFirst([&](const TAliease &a) { return a.types == u"1" && a.id == id; });
+    return a ? a->PrimaryTag : QStringLiteral("0");
+}
+
+QString AliasList::GetSymName(int id, const QString &typeId) const
+{
+    const QString type = typeId == u"9" ? QStringLiteral("8") : typeId == u"10" ? QStringLiteral("2") : QStringLiteral("1");
+    const QString idText = QString::number(id);
+    const TAliease *a = findFirst([&](const TAliease &a) {
+        return a.types == type && a.id == idText && a.stdTag == u"1";
+    });
+    return a ? a->name : QString();
+}
+
+QString AliasList::GetAcuName(int id) const
+{
+    const QString idText = QString::number(id);
+    const TAliease *a = findFirst([&](const TAliease &a) { return a.types == u"4" && a.id == idText; });
+    return a ? a->name : QString();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ResultSet.h"
+#include "Sql.h"
+
+#include <QString>
+
+#include <optional>
+
+class SyndromeTable;
+
+// Reads the knowledge tables of plain SQLite files named on the command line.
+namespace knowledgefiles {
+
+// The rows of one statement on a file opened read-only; nullopt with *error on failure.
+std::optional<ResultSet> read(const QString &file, const Sql &sql, QString *error);
+bool hasTable(const QString &file, const QString &table);
+// The open syndromes of the file's syn table into table.
+bool loadSyndromes(const QString &file, SyndromeTable &table, QString *error);
+
+} // namespace knowledgefiles
