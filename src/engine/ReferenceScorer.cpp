@@ -3,7 +3,6 @@
 #include "DelimitedText.h"
 #include "RuleText.h"
 
-#include <QtMath>
 
 #include <array>
 
@@ -149,18 +148,13 @@ void insertCandidate(QList<TIll> &list, const TIll &ill, int sortType)
     list.insert(position, ill);
 }
 
-QChar charAt(const QString &s, qsizetype i)
-{
-    return i >= 0 && i < s.size() ? s[i] : QChar();
-}
-
 } // namespace
 
 int ChkMustSym(int Idx, const QStringList &codeLst, const QString &SymLinkStr)
 {
     const QString s = QLatin1Char('-') + SymLinkStr;
     const QString block = rules::groupBlock(s, Idx).toString();
-    const QChar requirement = charAt(block, 3);
+    const QChar requirement = rules::charAt(block, 3);
     if (requirement < u'1' || requirement > u'9')
         return 0;
     const int need = requirement.unicode() - u'0';
@@ -172,7 +166,7 @@ int ChkMustSym(int Idx, const QStringList &codeLst, const QString &SymLinkStr)
         ++units;
         if (codeLst.contains(unit.mid(6, 5))) {
             ++matched;
-            if (charAt(unit, 3) == requirement)
+            if (rules::charAt(unit, 3) == requirement)
                 ++matchedSame;
         }
         if (need <= 8 && matchedSame >= need)
@@ -204,17 +198,8 @@ void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, c
         const qsizetype p = code.isEmpty() ? -1 : SymIdStr.indexOf(code);
         if (p < 0)
             continue;
-        const QChar weight = charAt(SymIdStr, p - 2);
-        if (weight >= u'0' && weight <= u'9')
-            additions += weight.unicode() - u'0';
-        const int g = rules::chrToInt(charAt(SymIdStr, p - 5));
-        if (g == 0)
-            continue;
-        ++count[g];
-        if (count[g] >= 0 && ChkMustSym(g, LstSymId, SymIdStr) == -1)
-            count[g] = -15;
-        if (ChiefComplainStr.contains(code) && orDigit[g] > 0 && rate[g] / orDigit[g] >= 8)
-            additions += qRound(rate[g] / orDigit[g] * 0.2);
+        rules::countMatch(SymIdStr, p, ChiefComplainStr.contains(code), orDigit.data(), rate.data(), count.data(),
+                          additions, [&](int g) { return ChkMustSym(g, LstSymId, SymIdStr) == 0; });
     }
     const rules::MainScore score = rules::settleGroups(orDigit.data(), rate.data(), count.data(), additions,
                                                        MatchSymIdFlag);

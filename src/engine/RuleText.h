@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtMath>
 
 #include <optional>
 
@@ -39,6 +40,12 @@ QString groupTag(int idx);
 // tag up to the tag of the next group (or the end); empty when the tag is missing.
 QStringView groupBlock(QStringView dashed, int idx);
 
+// The character at a 0-based position, or a null character outside the text.
+inline QChar charAt(QStringView s, qsizetype i)
+{
+    return i >= 0 && i < s.size() ? s[i] : QChar();
+}
+
 // The group of a group character: "1"-"9" are 1-9, "a"-"f" are 10-15; anything else 0.
 int chrToInt(QChar c);
 
@@ -64,6 +71,27 @@ int readFlag(QStringView flags, int position, int syndromeId, const QString &col
 // The last steps of the main score once every matched finding has been counted: each group
 // slot (1..15) with an OR digit and a count not excluded adds its rate, then the additions,
 // then the bonus of at least five groups all full. Returns the score and the matched count.
+// One finding code found first at position p of SymIdStr: its unit's weight digit (two places
+// before) is added; its group (the character five places before) counts it, and is excluded
+// (count -15) when the group's requirement is unmet (mustMet(group) false); a code that is
+// also in the chief finding adds a fifth of a group rate of at least 8 per finding.
+template<typename MustMet>
+void countMatch(QStringView symIdStr, qsizetype p, bool inChief, const int *orDigit, const int *rate, int *count,
+                int &additions, MustMet mustMet)
+{
+    const QChar weight = charAt(symIdStr, p - 2);
+    if (weight >= u'0' && weight <= u'9')
+        additions += weight.unicode() - u'0';
+    const int g = chrToInt(charAt(symIdStr, p - 5));
+    if (g == 0)
+        return;
+    ++count[g];
+    if (count[g] >= 0 && !mustMet(g))
+        count[g] = -15;
+    if (inChief && orDigit[g] > 0 && rate[g] / orDigit[g] >= 8)
+        additions += qRound(rate[g] / orDigit[g] * 0.2);
+}
+
 struct MainScore
 {
     int rate = 0;

@@ -27,11 +27,6 @@ int windowKey(QStringView s)
     return key;
 }
 
-QChar charAt(QStringView s, qsizetype i)
-{
-    return i >= 0 && i < s.size() ? s[i] : QChar();
-}
-
 } // namespace
 
 // Texts of up to five characters below U+1000 are packed into one integer key.
@@ -226,14 +221,14 @@ void SyndromeIndex::compileMust(quint32 r, const QString &symIdStr)
     for (int g = 1; g <= rules::MainGroupSlots; ++g) {
         MustRule rule;
         const QStringView block = rules::groupBlock(dashed, g);
-        const QChar requirement = charAt(block, 3);
+        const QChar requirement = rules::charAt(block, 3);
         if (requirement >= u'1' && requirement <= u'9') {
             rule.requirement = quint8(requirement.unicode() - u'0');
             rule.unitBegin = quint32(m_mustUnits.size());
             for (qsizetype k = 0; k < block.size(); k += 11) {
                 const QStringView unit = block.mid(k, 11);
                 const quint32 chunk = m_chunks.intern(unit.mid(6, WindowLength));
-                m_mustUnits.push_back(chunk * 2 + (charAt(unit, 3) == requirement ? 1 : 0));
+                m_mustUnits.push_back(chunk * 2 + (rules::charAt(unit, 3) == requirement ? 1 : 0));
             }
             rule.unitCount = quint16(m_mustUnits.size() - rule.unitBegin);
         }
@@ -311,18 +306,8 @@ std::pair<int, int> SyndromeIndex::mainScore(quint32 r, const Hit *begin, const 
     std::copy(rec.rate, rec.rate + 16, rate);
     int additions = 0;
     for (const Hit *h = begin; h != end; ++h) {
-        const qsizetype p = h->position;
-        const QChar weight = charAt(s, p - 2);
-        if (weight >= u'0' && weight <= u'9')
-            additions += weight.unicode() - u'0';
-        const int g = rules::chrToInt(charAt(s, p - 5));
-        if (g == 0)
-            continue;
-        ++count[g];
-        if (count[g] >= 0 && !mustSatisfied(r, g))
-            count[g] = -15;
-        if (m_codeInChief[h->codeIndex] && orDigit[g] > 0 && rate[g] / orDigit[g] >= 8)
-            additions += qRound(rate[g] / orDigit[g] * 0.2);
+        rules::countMatch(s, h->position, m_codeInChief[h->codeIndex], orDigit, rate, count, additions,
+                          [&](int g) { return mustSatisfied(r, g); });
     }
     const rules::MainScore score = rules::settleGroups(orDigit, rate, count, additions,
                                                        (*m_table)[r].MatchSymIdFlag);
