@@ -21,11 +21,12 @@ TDisease syn(int id, const QString &orValue, const QString &weight, const QStrin
     return d;
 }
 
-template<typename Change>
-TDisease with(TDisease d, Change change)
+// A copy of value changed by change.
+template<typename T, typename Change>
+T with(T value, Change change)
 {
-    change(d);
-    return d;
+    change(value);
+    return value;
 }
 
 ScoreRequest codes(const QString &list, int min = 20, const QString &chief = {})
@@ -35,13 +36,6 @@ ScoreRequest codes(const QString &list, int min = 20, const QString &chief = {})
     r.outPreLmt = min;
     r.chief = chief;
     r.depStr = QStringLiteral("1");
-    return r;
-}
-
-template<typename Change>
-ScoreRequest with(ScoreRequest r, Change change)
-{
-    change(r);
     return r;
 }
 
