@@ -1,5 +1,6 @@
 #include "TMainWinFrm.h"
 
+#include "Accounts.h"
 #include "AppSettings.h"
 #include "ClickLabel.h"
 #include "ColumnWidths.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int TopBarHeight = 50;
 const QString DesignVersionText = QStringLiteral("澄砚经方系统 v10");
-const QString NotAvailable = QStringLiteral("该功能尚未开放");
 
 QWidget *area(const QString &name, QWidget *parent, look::Role role = look::Role::WorkArea)
 {
@@ -73,8 +73,10 @@ ClickLabel *chromeButton(const QString &name, QWidget *parent, look::Role role =
 
 } // namespace
 
-TMainWinFrm::TMainWinFrm(const AppPaths &paths, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_paths(paths)
+const QString TMainWinFrm::NotAvailableText = QStringLiteral("该功能尚未开放");
+
+TMainWinFrm::TMainWinFrm(const AppPaths &paths, TDMServer *db, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_paths(paths), m_db(db)
 {
     setObjectName(QStringLiteral("TMainWinFrm"));
     setWindowTitle(QStringLiteral("中医智能诊断系统"));
@@ -337,6 +339,17 @@ void TMainWinFrm::setLogin(const LoginState &login)
 
 void TMainWinFrm::setDoctors(QList<TDrInfo> doctors) { m_doctors = std::move(doctors); }
 
+bool TMainWinFrm::GetDrInfo()
+{
+    if (!m_db)
+        return false;
+    auto doctors = accounts::loadDoctors(*m_db, m_login.ShopId);
+    if (!doctors)
+        return false;
+    m_doctors = std::move(*doctors);
+    return true;
+}
+
 void TMainWinFrm::GetDrLst(QComboBox *cbb) const
 {
     for (const TDrInfo &doctor : m_doctors) {
@@ -460,7 +473,7 @@ void TMainWinFrm::runMenuItem(const QString &itemName)
     if (const auto action = m_menuActions.value(itemName))
         action();
     else
-        ShowMessage(NotAvailable);
+        ShowMessage(NotAvailableText);
 }
 
 void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QString &right)
@@ -472,7 +485,7 @@ void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QString &rig
     if (const auto action = m_menuActions.value(itemName))
         action();
     else
-        ShowMessage(NotAvailable);
+        ShowMessage(NotAvailableText);
 }
 
 void TMainWinFrm::placeAtRightEdge(QWidget *dialog) const

@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QTableView;
+class TDMServer;
 
 // The main window: a borderless frame with a top bar (version, knowledge
 // lookup box, function menu, minimise, size toggle, close), the places where
@@ -32,7 +33,10 @@ public:
     // Pages of pg, in the order of the option titles pnlTit1..pnlTit7.
     enum class OptionPage { Zhusu, WZ, WenZhi, Sym, Tongue, Pulse, Gynecology };
 
-    explicit TMainWinFrm(const AppPaths &paths, QWidget *parent = nullptr);
+    // `db` may be null for a window that never reads the central server.
+    static const QString NotAvailableText; // "该功能尚未开放"
+
+    explicit TMainWinFrm(const AppPaths &paths, TDMServer *db = nullptr, QWidget *parent = nullptr);
     ~TMainWinFrm() override;
 
     // Login state, set once by the login.
@@ -45,6 +49,8 @@ public:
     // The clinic's users.
     const QList<TDrInfo> &lstDr() const { return m_doctors; }
     void setDoctors(QList<TDrInfo> doctors);
+    // Loads the clinic's users; a failed read leaves the list as it was.
+    bool GetDrInfo();
     void GetDrLst(QComboBox *cbb) const;
     QString GetDr(const QString &drId) const;
 
@@ -107,6 +113,7 @@ private:
     QWidget *optionPageWidget(OptionPage page) const;
 
     AppPaths m_paths;
+    TDMServer *m_db;
     LoginState m_login;
     QList<TDrInfo> m_doctors;
     bool m_webSql = false;
