@@ -107,7 +107,7 @@ QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 *[cyRole="button"][hot="true"] { background: %BUTTONHOT%; }
 *[cyRole="chrome"] { background: %CHROME%; color: %TEXT%; }
 *[cyRole="chrome"][hot="true"] { background: %PANEL%; }
-*[cyRole="close"] { background: %CHROME%; color: %TEXT%; }
+*[cyRole="close"] { background: transparent; color: %TEXT%; }
 *[cyRole="close"][hot="true"] { background: %DANGER%; color: %TEXT%; }
 *[cyRole="strip"] { background: %STRIP%; }
 *[cyRole="notice"] { background: %NOTICE%; color: %TEXT%; border-radius: 5px; }

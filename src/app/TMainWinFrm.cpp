@@ -131,7 +131,7 @@ void TMainWinFrm::buildTopBar()
 
     pnlSet = new ClickLabel(QStringLiteral("pnlSet"), {}, pnlTop);
     look::setRole(pnlSet, look::Role::Chrome);
-    pnlSet->setFixedHeight(TopBarHeight);
+    pnlSet->setFixedSize(140, TopBarHeight);
     imgSet = new ClickLabel(QStringLiteral("imgSet"), {}, pnlSet);
     imgSet->setPixmap(look::glyph(look::Glyph::Menu, look::palette::Text, 22));
     imgSet->setToolTip(QStringLiteral("查看帮助说明"));
@@ -170,14 +170,14 @@ void TMainWinFrm::buildTopBar()
 
     auto *layout = new QHBoxLayout(pnlTop);
     layout->setContentsMargins(10, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(0);
     layout->addWidget(imgLogo, 0, Qt::AlignVCenter);
+    layout->addSpacing(10);
     layout->addWidget(lblVer, 0, Qt::AlignVCenter);
     layout->addSpacing(30);
     layout->addWidget(edtS, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(pnlSet);
-    layout->setSpacing(0);
     layout->addWidget(pnlMin);
     layout->addWidget(pnlMAx);
     layout->addWidget(pnlClose);
@@ -555,7 +555,7 @@ void TMainWinFrm::startupLoading()
         for (const auto &builder : std::as_const(m_builders))
             builder(*this);
     }
-    pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
+    centreLoadPanel();
     pnlLoadData->show();
     pnlLoadData->raise();
 
@@ -566,6 +566,17 @@ void TMainWinFrm::startupLoading()
         lblVer->setText(QStringLiteral("澄砚AI经方系统 v") + version);
 
     pnlLoadData->runAll();
+}
+
+void TMainWinFrm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    centreLoadPanel();
+}
+
+void TMainWinFrm::centreLoadPanel()
+{
+    pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
 }
 
 bool TMainWinFrm::eventFilter(QObject *watched, QEvent *event)

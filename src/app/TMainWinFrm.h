@@ -97,6 +97,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -105,6 +106,7 @@ private:
     void buildMenu();
     void Init();
     void startupLoading();
+    void centreLoadPanel();
     void runMenuItem(const QString &itemName);
     void runGuardedMenuItem(const QString &itemName, const QString &right);
     bool routeWheel(int delta);
