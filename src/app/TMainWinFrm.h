@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "HerbPriceCatalogue.h"
+#include "KnowledgeBase.h"
 #include "LoginState.h"
 #include "StartupLoadPanel.h"
 
@@ -45,6 +47,11 @@ public:
     // True from the first showing on: gateway calls then go to the central server.
     bool webSql() const { return m_webSql; }
     int SqlLiteTag() const { return m_sqlLiteTag; }
+
+    // The knowledge in memory (alias list, syndrome table) and the clinic's price
+    // catalogue, filled by the start-up loading and read by the screens.
+    KnowledgeBase &knowledge() { return m_knowledge; }
+    HerbPriceCatalogue &LstHerbPrice() { return m_prices; }
 
     // The clinic's users.
     const QList<TDrInfo> &lstDr() const { return m_doctors; }
@@ -118,6 +125,8 @@ private:
     TDMServer *m_db;
     LoginState m_login;
     QList<TDrInfo> m_doctors;
+    KnowledgeBase m_knowledge;
+    HerbPriceCatalogue m_prices;
     bool m_webSql = false;
     bool m_shown = false;
     bool m_workAreaBuilt = false;

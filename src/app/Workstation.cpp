@@ -18,6 +18,7 @@ Workstation::Workstation(const AppPaths &paths)
     checkLocalKnowledge();
     m_main = std::make_unique<TMainWinFrm>(m_paths, &m_db);
     m_login = std::make_unique<TLoginFrm>(m_db, m_cipher, m_paths, *m_main);
+    wireStartupLoaders();
     wireMenu();
 }
 
@@ -34,6 +35,17 @@ void Workstation::checkLocalKnowledge()
 {
     if (AppSettings(m_paths).sqlLiteTag() != 1 && !QFileInfo::exists(m_paths.localAccessFile()))
         ShowMessage(QStringLiteral("缺少loc.mdb文件，请与服务商联系"));
+}
+
+void Workstation::wireStartupLoaders()
+{
+    TMainWinFrm &main = *m_main;
+    const auto decipher = [this](const QString &text) { return m_cipher.DeCrypt(text); };
+    main.setStartupLoaders({
+        [this, &main, decipher] { return main.knowledge().GetAliases(m_db, main.SqlLiteTag(), decipher); },
+        [this, &main] { return main.LstHerbPrice().GetHerbPriceList(m_db, main.login().ShopId, main.SqlLiteTag(), m_cipher); },
+        [this, &main] { return main.knowledge().LoadData(m_db); },
+    });
 }
 
 void Workstation::wireMenu()

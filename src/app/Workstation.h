@@ -30,6 +30,7 @@ public:
 
 private:
     void checkLocalKnowledge();
+    void wireStartupLoaders();
     void wireMenu();
     void openPasswordChange();
 

@@ -470,8 +470,15 @@ private Q_SLOTS:
         workstation.loginWindow().pnlLoginClick();
         QVERIFY(workstation.mainWindow().isVisible());
         QVERIFY(workstation.mainWindow().webSql());
-        QTRY_VERIFY(workstation.mainWindow().loadPanel()->tag(StartupLoadPanel::AiData) != 0
-                    || !workstation.mainWindow().loadPanel()->isVisible());
+        // The three steps load the (empty) knowledge and the clinic's price list.
+        auto *aiLabel = workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblAI"));
+        QTRY_COMPARE(aiLabel->text(), QStringLiteral("AI数据  √"));
+        QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReBaseData"))->text(),
+                 QStringLiteral("基础数据  √"));
+        QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReHerb"))->text(),
+                 QStringLiteral("中药数据  √"));
+        QVERIFY(!workstation.mainWindow().loadPanel()->isVisible());
+        QCOMPARE(workstation.mainWindow().LstHerbPrice().GetHerbNameById(QStringLiteral("1")), QStringLiteral("黄芩"));
         QCOMPARE(messages.shown, QStringList());
     }
 };
