@@ -107,7 +107,7 @@ std::vector<Table> centralTables()
          {},
          {QStringLiteral("syn_pre_syn(synid)")}},
         {QStringLiteral("ai_tcm.pre_adjust"),
-         split("synId integer NOT NULL,Type integer NOT NULL,symid integer,symName text,herIds text,preId integer,"
+         split("synId integer NOT NULL,Type integer NOT NULL,symid text,symName text,herIds text,preId integer,"
                "preName text,delHerb text"),
          {},
          {QStringLiteral("pre_adjust_syn(synId,Type)")}},

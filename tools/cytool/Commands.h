@@ -13,6 +13,8 @@ struct Command
 };
 
 int runDb(const QStringList &args);
+int runKb(const QStringList &args);
+int runDemo(const QStringList &args);
 int runRelease(const QStringList &args);
 int runEncrypt(const QStringList &args);
 int runDecrypt(const QStringList &args);

@@ -31,4 +31,3 @@ using ShotFunction = bool (*)(ShotSheet &sheet);
 
 // The windows, each in its own source file.
 bool shootUpdater(ShotSheet &sheet);
-bool shootShell(ShotSheet &sheet);

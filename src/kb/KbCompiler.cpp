@@ -1,0 +1,811 @@
+#include "KbCompiler.h"
+
+#include "RuleCodes.h"
+
+#include "Pinyin.h"
+#include "TextCipher.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace kb {
+
+namespace {
+
+const QStringList OptionPageNames = {"主诉", "望诊", "闻诊", "问诊", "舌象", "脉象", "妇科"};
+const int MaxOptionRows = 149;   // what a page reads from the SQLite file
+const int MaxOptionTitles = 20;
+const int MaxFollowUpRows = 100;
+const int DiagnosisClass = 9;
+const QString SchemeClass = QStringLiteral("针灸方案");
+const QString AcupointClass = QStringLiteral("针灸");
+
+// Characters that would break the lists and the formula list text the program
+// splits without a parser.
+bool safeListText(const QString &s)
+{
+    static const QString forbidden = QStringLiteral(",|&\"{}[] \t");
+    for (QChar c : s) {
+        if (forbidden.contains(c))
+            return false;
+    }
+    return true;
+}
+
+class Compiler
+{
+public:
+    Compiler(const KbModel &m, const TextCipher &cipher, Problems &problems)
+        : m(m)
+        , m_cipher(cipher)
+        , p(problems)
+    {
+    }
+
+    CompiledKb run()
+    {
+        indexFindings();
+        indexHerbs();
+        indexFormulas();
+        indexAcupoints();
+        indexTreatments();
+        indexSyndromes();
+        CompiledKb out;
+        out.local = {aliases(), options(), followUps(), ope(), symptomAcu(), localPre(), tree()};
+        out.catalog = {syn(), catalogPre(), synPre(), preAdjust(), preHerbGroups()};
+        out.herbShop = herbShop();
+        out.opeShop = opeShop();
+        return out;
+    }
+
+private:
+    const KbModel &m;
+    const TextCipher &m_cipher;
+    Problems &p;
+
+    QHash<QString, const Finding *> m_findingByName; // standard names and synonyms
+    QHash<int, const Finding *> m_findingById;
+    QSet<QString> m_codes;
+    QSet<int> m_withFollowUps;
+    QHash<QString, const Herb *> m_herbByName;
+    QHash<QString, QString> m_herbNameById;
+    QHash<QString, const Formula *> m_formulaByName;
+    QHash<QString, const Acupoint *> m_acupointByName;
+    QHash<QString, const Treatment *> m_treatmentByName;
+    QHash<QString, const Syndrome *> m_syndromeByName;
+
+    QString enc(const QString &s) const { return m_cipher.EnCrypt(s); }
+
+    // Names are stored in code page 936; one that does not survive the round
+    // trip would be read back with question marks.
+    void checkStorable(const QString &name, const SourceRef &at) const
+    {
+        if (m_cipher.DeCrypt(enc(name)) != name)
+            p.add(at, QStringLiteral("\"%1\" holds a character outside code page 936").arg(name));
+    }
+
+    // --- names ---------------------------------------------------------------
+
+    void indexFindings()
+    {
+        for (const Finding &f : m.findings) {
+            if (m_findingById.contains(f.id))
+                p.add(f.at, QStringLiteral("finding id %1 is used twice").arg(f.id));
+            m_findingById.insert(f.id, &f);
+            if (f.classId != DiagnosisClass) // diagnoses never reach the patient's code list
+                m_codes.insert(codes::fmtId(f.id));
+            for (const QString &name : QStringList{f.name} + f.synonyms) {
+                checkStorable(name, f.at);
+                if (const Finding *other = m_findingByName.value(name); other && other != &f)
+                    p.add(f.at, QStringLiteral("the name %1 also names finding %2").arg(name).arg(other->id));
+                m_findingByName.insert(name, &f);
+            }
+        }
+        for (const Finding &f : m.findings) {
+            for (const QString &name : f.mutex)
+                finding(name, f.at);
+        }
+        for (const OptionPage &page : m.followUps) {
+            if (const Finding *f = finding(page.name, page.at)) {
+                if (m_withFollowUps.contains(f->id))
+                    p.add(page.at, QStringLiteral("%1 has follow-up options twice").arg(f->name));
+                m_withFollowUps.insert(f->id);
+            }
+        }
+    }
+
+    const Finding *finding(const QString &name, const SourceRef &at) const
+    {
+        const Finding *f = m_findingByName.value(name);
+        if (!f)
+            p.add(at, QStringLiteral("unknown finding \"%1\"").arg(name));
+        return f;
+    }
+
+    void indexHerbs()
+    {
+        QSet<int> ids;
+        for (const Herb &h : m.herbs) {
+            if (ids.contains(h.id) || m_herbByName.contains(h.name))
+                p.add(h.at, QStringLiteral("herb %1 (id %2) is listed twice").arg(h.name).arg(h.id));
+            ids.insert(h.id);
+            m_herbByName.insert(h.name, &h);
+            checkStorable(h.name, h.at);
+            m_herbNameById.insert(QString::number(h.id), h.name);
+            if (!safeListText(h.name))
+                p.add(h.at, QStringLiteral("the herb name must not hold spaces, commas or list characters"));
+            for (const QString &name : h.taboo)
+                finding(name, h.at);
+        }
+        for (const Incompatibility &i : m.incompatibilities) {
+            for (const QString &name : QStringList{i.herb} + i.against) {
+                if (!m_herbByName.contains(name))
+                    p.add(i.at, QStringLiteral("unknown herb \"%1\"").arg(name));
+            }
+        }
+    }
+
+    const Herb *herb(const QString &name, const SourceRef &at) const
+    {
+        const Herb *h = m_herbByName.value(name);
+        if (!h)
+            p.add(at, QStringLiteral("unknown herb \"%1\"").arg(name));
+        return h;
+    }
+
+    void indexFormulas()
+    {
+        QSet<int> ids;
+        for (const Formula &f : m.formulas) {
+            if (ids.contains(f.id) || m_formulaByName.contains(f.name))
+                p.add(f.at, QStringLiteral("formula %1 (id %2) is listed twice").arg(f.name).arg(f.id));
+            ids.insert(f.id);
+            m_formulaByName.insert(f.name, &f);
+            checkStorable(f.name, f.at);
+            if (f.herbs.isEmpty())
+                p.add(f.at, QStringLiteral("the formula lists no herb"));
+            for (const HerbDose &hd : f.herbs)
+                herb(hd.herb, f.at);
+            if (!safeListText(f.name))
+                p.add(f.at, QStringLiteral("the formula name must not hold spaces, commas or list characters"));
+            for (const QString &c : f.cautions) {
+                if (!safeListText(c))
+                    p.add(f.at, QStringLiteral("the caution \"%1\" must not hold spaces, commas or list characters").arg(c));
+            }
+        }
+    }
+
+    const Formula *formula(const QString &name, const SourceRef &at) const
+    {
+        const Formula *f = m_formulaByName.value(name);
+        if (!f)
+            p.add(at, QStringLiteral("unknown formula \"%1\"").arg(name));
+        return f;
+    }
+
+    void indexAcupoints()
+    {
+        QSet<int> ids;
+        for (const Acupoint &a : m.acupoints) {
+            if (ids.contains(a.id) || m_acupointByName.contains(a.name))
+                p.add(a.at, QStringLiteral("acupoint %1 (id %2) is listed twice").arg(a.name).arg(a.id));
+            ids.insert(a.id);
+            m_acupointByName.insert(a.name, &a);
+            checkStorable(a.name, a.at);
+        }
+    }
+
+    const Acupoint *acupoint(const QString &name, const SourceRef &at) const
+    {
+        const Acupoint *a = m_acupointByName.value(name);
+        if (!a)
+            p.add(at, QStringLiteral("unknown acupoint \"%1\"").arg(name));
+        return a;
+    }
+
+    void indexTreatments()
+    {
+        QSet<int> ids;
+        for (const Treatment &t : m.treatments) {
+            if (ids.contains(t.id) || m_treatmentByName.contains(t.name) || m_acupointByName.contains(t.name))
+                p.add(t.at, QStringLiteral("treatment %1 (id %2) is listed twice").arg(t.name).arg(t.id));
+            ids.insert(t.id);
+            m_treatmentByName.insert(t.name, &t);
+            checkStorable(t.name, t.at);
+            if (t.className == SchemeClass && t.points.isEmpty())
+                p.add(t.at, QStringLiteral("a scheme needs its acupoints"));
+            if (t.className != SchemeClass && t.price.isEmpty())
+                p.add(t.at, QStringLiteral("a treatment item needs its price"));
+            for (const QString &name : t.points)
+                acupoint(name, t.at);
+        }
+    }
+
+    void indexSyndromes()
+    {
+        QSet<int> ids;
+        QSet<QString> departments;
+        for (const Department &d : m.departments)
+            departments.insert(QString::number(d.id));
+        for (const Syndrome &s : m.syndromes) {
+            if (ids.contains(s.id) || m_syndromeByName.contains(s.name))
+                p.add(s.at, QStringLiteral("syndrome %1 (id %2) is listed twice").arg(s.name).arg(s.id));
+            ids.insert(s.id);
+            m_syndromeByName.insert(s.name, &s);
+            checkStorable(s.name, s.at);
+            for (const QString &d : QStringList{s.dep1} + s.dep2) {
+                if (!departments.contains(d))
+                    p.add(s.at, QStringLiteral("unknown department \"%1\"").arg(d));
+            }
+            if (s.treat.isEmpty() || s.source.isEmpty() || s.formulas.isEmpty())
+                p.add(s.at, QStringLiteral("a syndrome needs its treatment method, formulas and source"));
+            for (const QString &f : s.formulas)
+                formula(f, s.at);
+            if (!s.acu.isEmpty()) {
+                const Treatment *t = m_treatmentByName.value(s.acu);
+                if (!t || t->className != SchemeClass)
+                    p.add(s.at, QStringLiteral("unknown acupuncture scheme \"%1\"").arg(s.acu));
+            }
+        }
+    }
+
+    // --- syndrome rules ------------------------------------------------------
+
+    struct CodedSyndrome
+    {
+        QString symIdStr, orValue, weight, cardinal, symMod, matchFlags, decWeight, differential;
+    };
+
+    // A finding a rule may name: one that reaches the patient's code list.
+    const Finding *ruleFinding(const QString &name, const SourceRef &at) const
+    {
+        const Finding *f = finding(name, at);
+        if (f && f->classId == DiagnosisClass) {
+            p.add(at, QStringLiteral("%1 is a TCM diagnosis; diagnoses never reach the scoring").arg(name));
+            return nullptr;
+        }
+        return f;
+    }
+
+    QList<int> ids(const RuleLine &line) const
+    {
+        QList<int> out;
+        for (const RuleLine::Unit &u : line.units) {
+            if (const Finding *f = ruleFinding(u.finding, line.at))
+                out.append(f->id);
+        }
+        return out;
+    }
+
+    CodedSyndrome code(const Syndrome &s) const
+    {
+        CodedSyndrome c;
+        QStringList units, cardinal, symMod, decWeight, differential;
+        QHash<int, const RuleLine *> usedBy;
+        int group = 0;
+        for (const RuleLine &line : s.rules) {
+            switch (line.kind) {
+            case RuleLine::Kind::Group: {
+                ++group;
+                if (group > 15) {
+                    p.add(line.at, QStringLiteral("more than 15 groups"));
+                    break;
+                }
+                if (line.orDigit > line.units.size())
+                    p.add(line.at, QStringLiteral("the OR digit %1 exceeds the %2 findings of the group").arg(line.orDigit).arg(line.units.size()));
+                if (line.need > 0 && line.need < 9 && line.need > line.units.size())
+                    p.add(line.at, QStringLiteral("need %1 exceeds the %2 findings of the group").arg(line.need).arg(line.units.size()));
+                bool first = true;
+                for (const RuleLine::Unit &u : line.units) {
+                    const Finding *f = ruleFinding(u.finding, line.at);
+                    if (!f)
+                        continue;
+                    if (usedBy.contains(f->id))
+                        p.add(line.at, QStringLiteral("%1 is already a finding of this syndrome (line %2)").arg(u.finding).arg(usedBy.value(f->id)->at.line));
+                    usedBy.insert(f->id, &line);
+                    units.append(codes::mainUnit(group, first, line.need, u.weight, f->id));
+                    first = false;
+                }
+                c.orValue += QString::number(line.orDigit);
+                c.weight += QString::number(line.score).rightJustified(2, QLatin1Char('0'));
+                break;
+            }
+            case RuleLine::Kind::Chief:
+                cardinal.append(codes::scoringGroup(line.need > 0 ? line.need : 1, line.score, ids(line)));
+                break;
+            case RuleLine::Kind::Plus:
+                symMod.append(codes::scoringGroup(line.need, line.score, ids(line)));
+                c.matchFlags += line.decisive ? QLatin1Char('1') : QLatin1Char('0');
+                break;
+            case RuleLine::Kind::Minus:
+                decWeight.append(codes::scoringGroup(line.need, line.score, ids(line)));
+                break;
+            case RuleLine::Kind::Differ:
+                differential.append(codes::scoringGroup(line.need, line.score, ids(line)));
+                break;
+            }
+        }
+        if (cardinal.isEmpty())
+            p.add(s.at, QStringLiteral("a syndrome needs a chief line: without one it is never proposed for a chief complaint"));
+        if (cardinal.size() > 5)
+            p.add(s.at, QStringLiteral("more than 5 chief lines; only 5 are read"));
+        c.symIdStr = units.join(QLatin1Char('-'));
+        c.cardinal = cardinal.join(QLatin1Char('-'));
+        c.symMod = symMod.join(QLatin1Char('&'));
+        c.decWeight = decWeight.join(QLatin1Char('&'));
+        c.differential = differential.join(QLatin1Char('&'));
+        for (const CodedRule &r : s.coded) {
+            QString *target = r.column == QLatin1String("SymIdStr") ? &c.symIdStr
+                : r.column == QLatin1String("OR")                   ? &c.orValue
+                : r.column == QLatin1String("Weight")               ? &c.weight
+                : r.column == QLatin1String("CardinalSymptom")      ? &c.cardinal
+                : r.column == QLatin1String("SymMod")               ? &c.symMod
+                : r.column == QLatin1String("MatchModFlag")         ? &c.matchFlags
+                : r.column == QLatin1String("DecWeight")            ? &c.decWeight
+                                                                    : &c.differential;
+            *target = r.text;
+        }
+        checkCoded(s, c);
+        return c;
+    }
+
+    // The coded strings as stored, whether built from readable lines or written
+    // directly; problems point at the coded line when there is one.
+    void checkCoded(const Syndrome &s, const CodedSyndrome &c) const
+    {
+        auto at = [&s](const QStringList &columns) {
+            for (const CodedRule &r : s.coded) {
+                if (columns.contains(r.column))
+                    return r.at;
+            }
+            return s.at;
+        };
+        auto report = [this](const SourceRef &where, const QStringList &messages) {
+            for (const QString &msg : messages)
+                p.add(where, msg);
+        };
+        report(at({"SymIdStr", "OR", "Weight"}), codes::checkMainString(c.symIdStr, c.orValue, c.weight, m_codes));
+        report(at({"CardinalSymptom"}), prefixed(QStringLiteral("CardinalSymptom"), codes::checkScoringGroups(c.cardinal, 5, false, m_codes)));
+        report(at({"SymMod"}), prefixed(QStringLiteral("SymMod"), codes::checkScoringGroups(c.symMod, 10, true, m_codes)));
+        report(at({"MatchModFlag", "SymMod"}), codes::checkMatchFlags(c.matchFlags, c.symMod));
+        report(at({"DecWeight"}), prefixed(QStringLiteral("DecWeight"), codes::checkScoringGroups(c.decWeight, 10, true, m_codes)));
+        report(at({"Differential"}), prefixed(QStringLiteral("Differential"), codes::checkScoringGroups(c.differential, 10, true, m_codes)));
+    }
+
+    static QStringList prefixed(const QString &column, QStringList messages)
+    {
+        for (QString &msg : messages)
+            msg = column + QStringLiteral(": ") + msg;
+        return messages;
+    }
+
+    // --- shared row pieces -----------------------------------------------------
+
+    // "id,name,dose,unit|..." of a formula's herbs or an adjustment.
+    QString herbList(const QList<HerbDose> &herbs, const SourceRef &at) const
+    {
+        QStringList entries;
+        for (const HerbDose &hd : herbs) {
+            if (const Herb *h = herb(hd.herb, at))
+                entries.append(QStringLiteral("%1,%2,%3,%4").arg(h->id).arg(h->name, hd.dose, h->unit));
+        }
+        return entries.join(QLatin1Char('|'));
+    }
+
+    QString formulaHerbs(const Formula &f) const { return herbList(f.herbs, f.at); }
+
+    // "id,name|..." of acupoints.
+    QString acupointList(const QStringList &names, const SourceRef &at) const
+    {
+        QStringList entries;
+        for (const QString &name : names) {
+            if (const Acupoint *a = acupoint(name, at))
+                entries.append(QStringLiteral("%1,%2").arg(a->id).arg(a->name));
+        }
+        return entries.join(QLatin1Char('|'));
+    }
+
+    QString mutexOf(const Finding &f) const
+    {
+        QList<int> ids;
+        for (const QString &name : f.mutex) {
+            if (const Finding *o = m_findingByName.value(name))
+                ids.append(o->id);
+        }
+        // Exclusion works both ways: a finding also excludes those that name it.
+        for (const Finding &o : m.findings) {
+            for (const QString &name : o.mutex) {
+                if (m_findingByName.value(name) == &f && !ids.contains(o.id))
+                    ids.append(o.id);
+            }
+        }
+        QStringList out;
+        for (int id : ids)
+            out.append(QString::number(id));
+        return out.join(QLatin1Char(','));
+    }
+
+    static int aliasType(const Finding &f) { return f.classId == 9 ? 8 : 1; }
+
+    // --- local tables ----------------------------------------------------------
+
+    TableData aliases() const
+    {
+        TableData t{QStringLiteral("aliases"),
+                    {"type", "id", "name2", "pinyin", "ids", "classid", "mutex", "gender", "childTag", "PrimaryTag", "stdTag", "exTag", "strLen"},
+                    {}};
+        auto add = [&](int type, int id, const QString &name, const QString &ids, int classId, const QString &mutex,
+                       const QString &gender, bool child, bool primary, bool std, bool ex) {
+            t.add({type, id, enc(name), GetHZPYStr(name), ids, classId, mutex, gender, child ? "1" : "0", primary ? "1" : "0",
+                   std ? "1" : "0", ex ? "1" : "0", int(name.size())});
+        };
+        for (const Finding &f : m.findings) {
+            const QString mutex = mutexOf(f);
+            const bool child = m_withFollowUps.contains(f.id);
+            add(aliasType(f), f.id, f.name, {}, f.classId, mutex, f.gender, child, f.primary, true, false);
+            for (const QString &synonym : f.synonyms)
+                add(aliasType(f), f.id, synonym, {}, f.classId, mutex, f.gender, child, f.primary, false, false);
+        }
+        for (const Syndrome &s : m.syndromes) {
+            const QString gender = s.dep1 == QLatin1String("3") ? "2" : s.dep1 == QLatin1String("15") ? "1" : "3";
+            add(2, s.id, s.name, {}, 10, {}, gender, false, false, true, true);
+        }
+        for (const Acupoint &a : m.acupoints)
+            add(4, a.id, a.name, {}, 0, {}, "3", false, false, true, false);
+        for (const Herb &h : m.herbs)
+            add(5, h.id, h.name, {}, 0, {}, "3", false, false, true, true);
+        for (const Formula &f : m.formulas) {
+            QStringList entries;
+            for (const HerbDose &hd : f.herbs) {
+                if (const Herb *h = m_herbByName.value(hd.herb))
+                    entries.append(QStringLiteral("%1,%2,%3").arg(h->id).arg(hd.dose, h->unit));
+            }
+            add(6, f.id, f.name, entries.join(QLatin1Char('|')), 0, {}, "3", false, false, true, true);
+        }
+        return t;
+    }
+
+    // One option row: a title row (finding 0) or a finding.
+    QVariantList optionRow(const OptionItem &item, const Finding *f) const
+    {
+        if (!f)
+            return {item.title, 0, QString(), QString(), QString(), 0, "0", "0"};
+        return {QString(), f->id, enc(f->name), f->gender, mutexOf(*f), f->classId,
+                m_withFollowUps.contains(f->id) ? "1" : "0", "0"};
+    }
+
+    void checkRows(const OptionPage &page, int rows, int titles, int maxRows) const
+    {
+        if (rows > maxRows)
+            p.add(page.at, QStringLiteral("%1 rows; only %2 are shown").arg(rows).arg(maxRows));
+        if (titles > MaxOptionTitles)
+            p.add(page.at, QStringLiteral("%1 section titles; only %2 are shown").arg(titles).arg(MaxOptionTitles));
+    }
+
+    TableData options() const
+    {
+        TableData t{QStringLiteral("symptom_option"), {"class", "aid", "title", "symId", "name2", "gender", "mutex", "classId", "childTag", "tongTag"}, {}};
+        QSet<QString> seen;
+        int aid = 0;
+        for (const OptionPage &page : m.optionPages) {
+            if (!OptionPageNames.contains(page.name) || seen.contains(page.name))
+                p.add(page.at, QStringLiteral("\"%1\" is not one of the pages %2, or is written twice").arg(page.name, OptionPageNames.join(QChar(0x3001))));
+            seen.insert(page.name);
+            int rows = 0, titles = 0;
+            for (const OptionItem &item : page.items) {
+                const Finding *f = item.finding.isEmpty() ? nullptr : finding(item.finding, item.at);
+                if (!item.finding.isEmpty() && !f)
+                    continue;
+                QVariantList row = optionRow(item, f);
+                row.prepend(++aid);
+                row.prepend(page.name);
+                t.add(row);
+                ++rows;
+                titles += f ? 0 : 1;
+            }
+            checkRows(page, rows, titles, MaxOptionRows);
+        }
+        for (const QString &name : OptionPageNames) {
+            if (!seen.contains(name))
+                p.add({m.optionPages.isEmpty() ? QString() : m.optionPages.first().at.file, 0}, QStringLiteral("the page %1 is missing").arg(name));
+        }
+        return t;
+    }
+
+    TableData followUps() const
+    {
+        TableData t{QStringLiteral("symptom_option_sub"), {"fid", "aid", "title", "symId", "name2", "gender", "mutex", "childTag", "tongTag", "classId", "tag"}, {}};
+        for (const OptionPage &page : m.followUps) {
+            const Finding *owner = m_findingByName.value(page.name);
+            if (!owner)
+                continue;
+            int aid = 0, titles = 0;
+            for (const OptionItem &item : page.items) {
+                const Finding *f = item.finding.isEmpty() ? nullptr : finding(item.finding, item.at);
+                if (!item.finding.isEmpty() && !f)
+                    continue;
+                const QVariantList o = optionRow(item, f);
+                // fid, aid, title, symId, name2, gender, mutex, childTag, tongTag, classId, tag
+                t.add({owner->id, ++aid, o[0], o[1], o[2], o[3], o[4], o[6], o[7], o[5], item.hint ? "1" : "0"});
+                titles += f ? 0 : 1;
+            }
+            checkRows(page, aid, titles, MaxFollowUpRows);
+        }
+        return t;
+    }
+
+    TableData ope() const
+    {
+        TableData t{QStringLiteral("ope"), {"Id", "name2", "pinyin", "class", "ids", "[useway]", "strlen"}, {}};
+        for (const Acupoint &a : m.acupoints)
+            t.add({a.id, enc(a.name), GetHZPYStr(a.name), AcupointClass, QString(), QString(), int(a.name.size())});
+        for (const Treatment &x : m.treatments) {
+            const QString points = acupointList(x.points, x.at);
+            t.add({x.id, enc(x.name), GetHZPYStr(x.name), x.className, points.isEmpty() ? QString() : enc(points), x.useway, int(x.name.size())});
+        }
+        return t;
+    }
+
+    TableData symptomAcu() const
+    {
+        TableData t{QStringLiteral("symptom_acu"), {"synId", "symid", "acuId", "acuName"}, {}};
+        for (const Syndrome &s : m.syndromes) {
+            const Treatment *scheme = m_treatmentByName.value(s.acu);
+            if (!scheme)
+                continue;
+            QList<int> chiefIds;
+            for (const RuleLine &line : s.rules) {
+                if (line.kind != RuleLine::Kind::Chief)
+                    continue;
+                for (const RuleLine::Unit &u : line.units) {
+                    if (const Finding *f = m_findingByName.value(u.finding); f && !chiefIds.contains(f->id))
+                        chiefIds.append(f->id);
+                }
+            }
+            for (int symId : chiefIds) {
+                for (const QString &name : scheme->points) {
+                    if (const Acupoint *a = m_acupointByName.value(name))
+                        t.add({s.id, symId, a->id, a->name});
+                }
+            }
+        }
+        return t;
+    }
+
+    TableData localPre() const
+    {
+        TableData t{QStringLiteral("pre"), {"preid", "herbIds", "[useway]"}, {}};
+        for (const Formula &f : m.formulas)
+            t.add({f.id, enc(formulaHerbs(f)), f.useway});
+        return t;
+    }
+
+    TableData tree() const
+    {
+        QStringList lines;
+        int lastDepth = -1;
+        for (int i = 0; i < m.therapyTree.size(); ++i) {
+            const TreeLine &line = m.therapyTree[i];
+            if ((i == 0 && line.depth != 0) || line.depth > lastDepth + 1)
+                p.add(line.at, QStringLiteral("a node may be at most one level below the node above it"));
+            const bool leaf = i + 1 == m.therapyTree.size() || m.therapyTree[i + 1].depth <= line.depth;
+            if (leaf && line.depth >= 2) {
+                const Treatment *t = m_treatmentByName.value(line.text);
+                if (!t || t->className != SchemeClass)
+                    p.add(line.at, QStringLiteral("\"%1\" is no scheme of treatments.tsv").arg(line.text));
+            }
+            lines.append(QString(line.depth, QLatin1Char('\t')) + line.text);
+            lastDepth = line.depth;
+        }
+        TableData t{QStringLiteral("tbltree"), {"tblname", "tree"}, {}};
+        t.add({QStringLiteral("ope"), lines.join(QLatin1Char('\n'))});
+        return t;
+    }
+
+    // --- the knowledge catalog -------------------------------------------------
+
+    // The formula list of a syndrome card: one object per formula with id, name,
+    // remark, herCount and taboo, the cautions joined by "|".
+    QString formulaListText(const Syndrome &s) const
+    {
+        // Written by hand: the card reads the keys in this order by text replacement.
+        QStringList objects;
+        for (const QString &name : s.formulas) {
+            if (const Formula *f = m_formulaByName.value(name))
+                objects.append(QStringLiteral("{\"id\":%1,\"name\":\"%2\",\"remark\":\"\",\"herCount\":%3,\"taboo\":\"%4\"}")
+                                   .arg(f->id).arg(f->name).arg(f->herbs.size()).arg(f->cautions.join(QLatin1Char('|'))));
+        }
+        return QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+
+    TableData syn() const
+    {
+        TableData t{QStringLiteral("ai_tcm.syn"),
+                    {"ID", "Name", "[OR]", "Weight", "SymIdStr", "DifferentialDiagnosisIdStr", "CardinalSymptomIdStr", "SymModIdStr", "Dep1",
+                     "Dep2", "HintContent", "NegativeSymIdStr", "DecWeightSymIdStr", "MatchModFlag", "ModPreIdStr", "Tre", "Pre", "AcuId",
+                     "reference", "IsOpen"},
+                    {}};
+        for (const Syndrome &s : m.syndromes) {
+            const CodedSyndrome c = code(s);
+            const Treatment *scheme = m_treatmentByName.value(s.acu);
+            t.add({s.id, s.name, c.orValue, c.weight, c.symIdStr, c.differential, c.cardinal, c.symMod, s.dep1, s.dep2.join(QLatin1Char(',')),
+                   QString(), QString(), c.decWeight, c.matchFlags, QString(), s.treat, formulaListText(s), scheme ? scheme->id : 0, s.source,
+                   s.open ? 1 : 0});
+        }
+        return t;
+    }
+
+    TableData catalogPre() const
+    {
+        TableData t{QStringLiteral("ai_tcm.pre"), {"preid", "prename", "herbIds", "[useway]"}, {}};
+        for (const Formula &f : m.formulas)
+            t.add({f.id, f.name, enc(formulaHerbs(f)), f.useway});
+        return t;
+    }
+
+    TableData synPre() const
+    {
+        TableData t{QStringLiteral("ai_tcm.syn_pre"), {"synid", "preid", "prename"}, {}};
+        for (const Syndrome &s : m.syndromes) {
+            for (const QString &name : s.formulas) {
+                if (const Formula *f = m_formulaByName.value(name))
+                    t.add({s.id, f->id, f->name});
+            }
+        }
+        return t;
+    }
+
+    TableData preAdjust() const
+    {
+        TableData t{QStringLiteral("ai_tcm.pre_adjust"), {"synId", "Type", "symid", "symName", "herIds", "preId", "preName", "delHerb"}, {}};
+        for (const Adjustment &a : m.adjustments) {
+            const Syndrome *s = m_syndromeByName.value(a.syndrome);
+            if (!s)
+                p.add(a.at, QStringLiteral("unknown syndrome \"%1\"").arg(a.syndrome));
+            QStringList groups, names;
+            for (const QStringList &alternatives : a.condition) {
+                QStringList ids;
+                for (const QString &name : alternatives) {
+                    if (const Finding *f = finding(name, a.at))
+                        ids.append(QString::number(f->id));
+                }
+                groups.append(ids.join(QLatin1Char('|')));
+                names.append(alternatives.join(QStringLiteral("或")));
+            }
+            if (groups.isEmpty())
+                p.add(a.at, QStringLiteral("an adjustment needs its condition"));
+            const Formula *switched = a.formula.isEmpty() ? nullptr : formula(a.formula, a.at);
+            QStringList removed;
+            for (const QString &name : a.remove) {
+                if (const Herb *h = herb(name, a.at))
+                    removed.append(QStringLiteral("%1,%2").arg(h->id).arg(h->name));
+            }
+            if (s)
+                t.add({s->id, a.type, groups.join(QLatin1Char(',')), names.join(QStringLiteral("，")), herbList(a.add, a.at),
+                       switched ? switched->id : 0, switched ? switched->name : QString(), removed.join(QLatin1Char('|'))});
+        }
+        return t;
+    }
+
+    TableData preHerbGroups() const
+    {
+        TableData t{QStringLiteral("ai_tcm.pre_herb_grp"),
+                    {"id", "symId", "type", "syn", "pre", "preSub", "herIds", "herIdsSub", "ids", "idsNum", "PreGrpNum", "author", "acuIds",
+                     "acuUseway", "symLen"},
+                    {}};
+        QSet<int> ids;
+        for (const FormulaGroup &g : m.formulaGroups) {
+            if (ids.contains(g.id))
+                p.add(g.at, QStringLiteral("formula group id %1 is used twice").arg(g.id));
+            ids.insert(g.id);
+            const Finding *owner = finding(g.finding, g.at);
+            if (owner && !owner->primary)
+                p.add(g.at, QStringLiteral("%1 cannot be a chief complaint (primary is 0), so its groups are never shown").arg(owner->name));
+            if (!g.syndrome.isEmpty() && !m_syndromeByName.contains(g.syndrome))
+                p.add(g.at, QStringLiteral("unknown syndrome \"%1\"").arg(g.syndrome));
+            const Formula *main = formula(g.formula, g.at);
+            const Formula *second = g.second.isEmpty() ? nullptr : formula(g.second, g.at);
+            if (g.type == 10 && (second || !g.acupoints.isEmpty()))
+                p.add(g.at, QStringLiteral("a group of type 10 shows its main formula only"));
+            QStringList groups, numbers;
+            int codeCount = 0;
+            for (const auto &[names, least] : g.rule) {
+                QStringList groupCodes;
+                for (const QString &name : names) {
+                    if (const Finding *f = finding(name, g.at))
+                        groupCodes.append(codes::fmtId(f->id));
+                }
+                codeCount += int(groupCodes.size());
+                groups.append(groupCodes.size() > 1 ? QLatin1Char('(') + groupCodes.join(QLatin1Char('-')) + QLatin1Char(')') : groupCodes.join(QLatin1Char('-')));
+                numbers.append(QString::number(least));
+            }
+            const QString idsText = groups.join(QLatin1Char(','));
+            const QString numText = numbers.join(QLatin1Char(','));
+            for (const QString &msg : codes::checkGroupRule(idsText, numText, m_codes))
+                p.add(g.at, msg);
+            if (owner && main)
+                t.add({g.id, owner->id, g.type, g.syndrome, main->name, second ? second->name : QString(), formulaHerbs(*main),
+                       second ? formulaHerbs(*second) : QString(), idsText, numText, "0", g.author, acupointList(g.acupoints, g.at), g.acuUseway,
+                       codeCount});
+        }
+        return t;
+    }
+
+    // --- the template clinic's price lists -----------------------------------------
+
+    // Incompatible herbs of one herb: the pairs name herbs, and a pair applies
+    // to every herb whose name holds the named one (炙甘草 as 甘草, 制附子 as 附子).
+    QString sbfOf(const Herb &h) const
+    {
+        QStringList out;
+        for (const Incompatibility &i : m.incompatibilities) {
+            if (h.name.contains(i.herb)) {
+                for (const QString &a : i.against) {
+                    if (!out.contains(a))
+                        out.append(a);
+                }
+            }
+            for (const QString &a : i.against) {
+                if (h.name.contains(a) && !out.contains(i.herb))
+                    out.append(i.herb);
+            }
+        }
+        return out.join(QLatin1Char(','));
+    }
+
+    TableData herbShop() const
+    {
+        TableData t{QStringLiteral("herb_shop"),
+                    {"Id", "type", "name", "pinyin", "price", "Unit", "bigUnit", "dosage", "useway", "spec", "stock", "classid", "sbf",
+                     "toxicity", "taboo", "supplier", "flag", "strLen"},
+                    {}};
+        static const QString MineralOnly = QStringLiteral("只供外用");
+        for (const Herb &h : m.herbs) {
+            QStringList taboo;
+            for (const QString &name : h.taboo) {
+                if (const Finding *f = m_findingByName.value(name))
+                    taboo.append(QString::number(f->id));
+            }
+            // Poisons that are only applied outside are kept for their incompatibilities, not sold.
+            const int flag = h.toxicity.contains(MineralOnly) || h.toxicity.contains(QStringLiteral("有大毒")) ? 0 : 1;
+            t.add({h.id, h.category, h.name, GetHZPYStr(h.name), h.price.toDouble(), h.unit, h.unit, h.dose, h.useway, QString(), 1000.0, 1,
+                   sbfOf(h), h.toxicity, taboo.join(QLatin1Char(',')), QString(), flag, int(h.name.size())});
+        }
+        QSet<int> ids;
+        for (const Herb &h : m.herbs)
+            ids.insert(h.id);
+        auto addItems = [&](const QList<ShopItem> &items, int classId, const QString &type) {
+            for (const ShopItem &s : items) {
+                if (ids.contains(s.id))
+                    p.add(s.at, QStringLiteral("price-list id %1 is used twice").arg(s.id));
+                ids.insert(s.id);
+                t.add({s.id, type, s.name, GetHZPYStr(s.name), s.price.toDouble(), s.unit, s.bigUnit, s.dosage, s.useway, s.spec, 100.0, classId,
+                       QString(), QString(), QString(), QString(), 1, int(s.name.size())});
+            }
+        };
+        addItems(m.patentMedicines, 2, QStringLiteral("成药"));
+        addItems(m.consumables, 3, QStringLiteral("耗材"));
+        return t;
+    }
+
+    TableData opeShop() const
+    {
+        TableData t{QStringLiteral("ope_shop"), {"OpeId", "name", "Pinyin", "price", "disPrice", "times", "class", "useway", "ids", "strLen"}, {}};
+        for (const Acupoint &a : m.acupoints)
+            t.add({a.id, a.name, GetHZPYStr(a.name), a.price.toDouble(), 0.0, 1, AcupointClass, QString(), QString(), int(a.name.size())});
+        for (const Treatment &x : m.treatments) {
+            if (!x.price.isEmpty())
+                t.add({x.id, x.name, GetHZPYStr(x.name), x.price.toDouble(), 0.0, 1, x.className, x.useway, QString(), int(x.name.size())});
+        }
+        return t;
+    }
+};
+
+} // namespace
+
+CompiledKb compileKb(const KbModel &model, const TextCipher &cipher, Problems &problems)
+{
+    return Compiler(model, cipher, problems).run();
+}
+
+} // namespace kb

@@ -1,0 +1,178 @@
+#include "KbDbLinter.h"
+
+#include "RuleCodes.h"
+
+#include "DbConnection.h"
+#include "Pinyin.h"
+#include "TextCipher.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace kb {
+
+namespace {
+
+// Reads whole tables and reports against "label table id".
+class TableReader
+{
+public:
+    TableReader(DbConnection &db, const QString &label, Problems &problems)
+        : m_db(db)
+        , m_label(label)
+        , m_problems(problems)
+    {
+    }
+
+    // Every row of a query as column name → text.
+    QList<QHash<QString, QString>> rows(const QString &sql)
+    {
+        QList<QHash<QString, QString>> out;
+        QString error;
+        if (!m_db.open(&error)) {
+            m_problems.add({m_label, 0}, error);
+            return out;
+        }
+        QSqlQuery q(m_db.database());
+        if (!m_db.exec(q, Sql(sql), &error)) {
+            m_problems.add({m_label, 0}, error);
+            return out;
+        }
+        while (q.next()) {
+            QHash<QString, QString> row;
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                row.insert(r.fieldName(i).toLower(), q.value(i).toString());
+            out.append(row);
+        }
+        return out;
+    }
+
+    void report(const QString &table, const QString &id, const QString &message)
+    {
+        m_problems.add({m_label, 0}, QStringLiteral("%1 %2: %3").arg(table, id, message));
+    }
+
+private:
+    DbConnection &m_db;
+    QString m_label;
+    Problems &m_problems;
+};
+
+QString decipher(const TextCipher &cipher, const QString &text, TableReader &r, const QString &table, const QString &id)
+{
+    if (text.isEmpty())
+        return {};
+    const std::optional<QString> plain = cipher.DeCrypt(text);
+    if (!plain) {
+        r.report(table, id, QStringLiteral("an enciphered column does not decipher"));
+        return {};
+    }
+    return *plain;
+}
+
+struct LocalNames
+{
+    QSet<QString> findingCodes;
+    QHash<QString, QString> herbNames; // id → name
+};
+
+LocalNames readNames(TableReader &r, const TextCipher &cipher, bool report)
+{
+    LocalNames names;
+    for (const auto &row : r.rows(QStringLiteral("SELECT type, id, name2, pinyin, strLen, stdTag FROM aliases"))) {
+        const QString id = row.value("id");
+        const QString name = decipher(cipher, row.value("name2"), r, QStringLiteral("aliases"), id);
+        if (report && !name.isEmpty()) {
+            if (row.value("pinyin").toUpper() != GetHZPYStr(name).toUpper())
+                r.report(QStringLiteral("aliases"), id, QStringLiteral("pinyin %1 does not fit %2").arg(row.value("pinyin"), name));
+            if (row.value("strlen").toInt() != name.size())
+                r.report(QStringLiteral("aliases"), id, QStringLiteral("strLen %1 is not the length of %2").arg(row.value("strlen"), name));
+        }
+        if (row.value("type") == QLatin1String("1"))
+            names.findingCodes.insert(codes::fmtId(id.toInt()));
+        if (row.value("type") == QLatin1String("5") && row.value("stdtag") == QLatin1String("1"))
+            names.herbNames.insert(id, name);
+    }
+    return names;
+}
+
+void report(TableReader &r, const QString &table, const QString &id, const QStringList &messages)
+{
+    for (const QString &m : messages)
+        r.report(table, id, m);
+}
+
+} // namespace
+
+void lintLocalDb(DbConnection &local, const QString &label, const TextCipher &cipher, Problems &problems)
+{
+    TableReader r(local, label, problems);
+    const LocalNames names = readNames(r, cipher, true);
+    for (const QString &table : {QStringLiteral("symptom_option"), QStringLiteral("symptom_option_sub")}) {
+        for (const auto &row : r.rows(QStringLiteral("SELECT symId, name2 FROM ") + table)) {
+            const int symId = row.value("symid").toInt();
+            if (symId > 0 && !names.findingCodes.contains(codes::fmtId(symId)))
+                r.report(table, row.value("symid"), QStringLiteral("names no finding"));
+            if (symId > 0 && decipher(cipher, row.value("name2"), r, table, row.value("symid")).isEmpty())
+                r.report(table, row.value("symid"), QStringLiteral("option without a name"));
+        }
+    }
+    QSet<QString> opeNames;
+    for (const auto &row : r.rows(QStringLiteral("SELECT Id, name2, ids FROM ope"))) {
+        opeNames.insert(decipher(cipher, row.value("name2"), r, QStringLiteral("ope"), row.value("id")));
+        const QString points = decipher(cipher, row.value("ids"), r, QStringLiteral("ope"), row.value("id"));
+        for (const QString &entry : points.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            if (entry.split(QLatin1Char(',')).size() != 2)
+                r.report(QStringLiteral("ope"), row.value("id"), QStringLiteral("acupoint entry \"%1\" is not an id and a name").arg(entry));
+        }
+    }
+    for (const auto &row : r.rows(QStringLiteral("SELECT tree FROM tbltree WHERE tblname = 'ope'"))) {
+        const QStringList lines = row.value("tree").split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const int depth = int(lines[i].size() - QString(lines[i]).remove(QLatin1Char('\t')).size());
+            const bool leaf = i + 1 == lines.size() || lines[i + 1].count(QLatin1Char('\t')) <= depth;
+            if (leaf && depth >= 2 && !opeNames.contains(lines[i].trimmed()))
+                r.report(QStringLiteral("tbltree"), QStringLiteral("ope"), QStringLiteral("scheme \"%1\" is not in ope").arg(lines[i].trimmed()));
+        }
+    }
+    for (const auto &row : r.rows(QStringLiteral("SELECT preid, herbIds FROM pre")))
+        report(r, QStringLiteral("pre"), row.value("preid"), codes::checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("pre"), row.value("preid")), names.herbNames));
+}
+
+void lintCatalog(DbConnection &central, DbConnection &local, const QString &label, const TextCipher &cipher, Problems &problems)
+{
+    Problems ignored;
+    TableReader localReader(local, label, ignored);
+    const LocalNames names = readNames(localReader, cipher, false);
+    TableReader r(central, label, problems);
+    for (const auto &row : r.rows(QStringLiteral("SELECT ID, [OR], Weight, SymIdStr, DifferentialDiagnosisIdStr, CardinalSymptomIdStr, "
+                                                 "SymModIdStr, DecWeightSymIdStr, MatchModFlag FROM ai_tcm.syn"))) {
+        const QString id = row.value("id");
+        const QString table = QStringLiteral("ai_tcm.syn");
+        report(r, table, id, codes::checkMainString(row.value("symidstr"), row.value("or"), row.value("weight"), names.findingCodes));
+        report(r, table, id, codes::checkScoringGroups(row.value("cardinalsymptomidstr"), 5, false, names.findingCodes));
+        report(r, table, id, codes::checkScoringGroups(row.value("symmodidstr"), 10, true, names.findingCodes));
+        report(r, table, id, codes::checkMatchFlags(row.value("matchmodflag"), row.value("symmodidstr")));
+        report(r, table, id, codes::checkScoringGroups(row.value("decweightsymidstr"), 10, true, names.findingCodes));
+        report(r, table, id, codes::checkScoringGroups(row.value("differentialdiagnosisidstr"), 10, true, names.findingCodes));
+    }
+    for (const auto &row : r.rows(QStringLiteral("SELECT preid, herbIds FROM ai_tcm.pre")))
+        report(r, QStringLiteral("ai_tcm.pre"), row.value("preid"),
+               codes::checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("ai_tcm.pre"), row.value("preid")), names.herbNames));
+    for (const auto &row : r.rows(QStringLiteral("SELECT synId, herIds FROM ai_tcm.pre_adjust"))) {
+        if (!row.value("herids").isEmpty())
+            report(r, QStringLiteral("ai_tcm.pre_adjust"), row.value("synid"), codes::checkHerbList(row.value("herids"), names.herbNames));
+    }
+    for (const auto &row : r.rows(QStringLiteral("SELECT id, herIds, herIdsSub, ids, idsNum FROM ai_tcm.pre_herb_grp"))) {
+        const QString id = row.value("id");
+        const QString table = QStringLiteral("ai_tcm.pre_herb_grp");
+        report(r, table, id, codes::checkHerbList(row.value("herids"), names.herbNames));
+        if (!row.value("heridssub").isEmpty())
+            report(r, table, id, codes::checkHerbList(row.value("heridssub"), names.herbNames));
+        report(r, table, id, codes::checkGroupRule(row.value("ids"), row.value("idsnum"), names.findingCodes));
+    }
+}
+
+} // namespace kb

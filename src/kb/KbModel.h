@@ -1,0 +1,187 @@
+#pragma once
+
+#include "KbProblem.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The knowledge base as its authors wrote it: names in clear text, rules in
+// readable form. KbSources reads it from the kb/ folder; KbCompiler resolves
+// the names and turns it into the tables the program reads.
+namespace kb {
+
+struct Finding
+{
+    int id = 0;
+    int classId = 1;
+    QString name;
+    QStringList synonyms;
+    bool primary = false;
+    QString gender = QStringLiteral("3");
+    QStringList mutex; // names
+    SourceRef at;
+};
+
+struct Herb
+{
+    int id = 0;
+    QString name, category, dose, unit, price, useway, toxicity;
+    QStringList taboo; // finding names
+    SourceRef at;
+};
+
+struct HerbDose
+{
+    QString herb;
+    QString dose;
+};
+
+struct Formula
+{
+    int id = 0;
+    QString name, source, useway;
+    QList<HerbDose> herbs;
+    QStringList cautions;
+    SourceRef at;
+};
+
+// One rule line of a syndrome. Group lines build the main finding string;
+// the others are scoring groups of the cardinal, bonus, penalty and
+// differential rules.
+struct RuleLine
+{
+    enum class Kind { Group, Chief, Plus, Minus, Differ };
+    struct Unit
+    {
+        QString finding;
+        int weight = 0;
+    };
+    Kind kind = Kind::Group;
+    int orDigit = 1; // groups only
+    int score = 0;   // the group's full rate, or the scoring group's score
+    int need = 0;
+    bool decisive = false; // plus lines only
+    QList<Unit> units;
+    SourceRef at;
+};
+
+// A coded rule string written directly, replacing what the readable lines give.
+struct CodedRule
+{
+    QString column; // SymIdStr, OR, Weight, CardinalSymptom, SymMod, MatchModFlag, DecWeight, Differential
+    QString text;
+    SourceRef at;
+};
+
+struct Syndrome
+{
+    int id = 0;
+    QString name, treat, acu, source;
+    QString dep1;
+    QStringList dep2;
+    QStringList formulas;
+    bool open = true;
+    QList<RuleLine> rules;
+    QList<CodedRule> coded;
+    SourceRef at;
+};
+
+struct Acupoint
+{
+    int id = 0;
+    QString name, meridian, price;
+    SourceRef at;
+};
+
+struct Treatment
+{
+    int id = 0;
+    QString className, name, price, useway;
+    QStringList points;
+    SourceRef at;
+};
+
+struct OptionItem
+{
+    QString title;   // a section heading when finding is empty
+    QString finding;
+    bool hint = false;
+    SourceRef at;
+};
+
+struct OptionPage
+{
+    QString name; // page name, or the finding whose follow-ups these are
+    QList<OptionItem> items;
+    SourceRef at;
+};
+
+struct FormulaGroup
+{
+    int id = 0;
+    QString finding, syndrome, formula, second, acuUseway, author;
+    int type = 0;
+    QList<QPair<QStringList, int>> rule; // finding names and the least number present
+    QStringList acupoints;
+    SourceRef at;
+};
+
+struct Adjustment
+{
+    QString syndrome, formula;
+    int type = 1;
+    QList<QStringList> condition; // groups of alternatives
+    QList<HerbDose> add;
+    QStringList remove;
+    SourceRef at;
+};
+
+struct Incompatibility
+{
+    QString kind, herb;
+    QStringList against;
+    SourceRef at;
+};
+
+struct TreeLine
+{
+    int depth = 0;
+    QString text;
+    SourceRef at;
+};
+
+struct ShopItem
+{
+    int id = 0;
+    QString name, spec, unit, bigUnit, price, dosage, useway;
+    SourceRef at;
+};
+
+struct Department
+{
+    int id = 0;
+    QString name;
+};
+
+struct KbModel
+{
+    QList<Finding> findings;
+    QList<Herb> herbs;
+    QList<Formula> formulas;
+    QList<Syndrome> syndromes;
+    QList<Acupoint> acupoints;
+    QList<Treatment> treatments;
+    QList<OptionPage> optionPages;
+    QList<OptionPage> followUps;
+    QList<FormulaGroup> formulaGroups;
+    QList<Adjustment> adjustments;
+    QList<Incompatibility> incompatibilities;
+    QList<TreeLine> therapyTree;
+    QList<Department> departments;
+    QList<ShopItem> patentMedicines;
+    QList<ShopItem> consumables;
+};
+
+} // namespace kb

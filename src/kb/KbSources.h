@@ -1,0 +1,15 @@
+#pragma once
+
+#include "KbModel.h"
+
+namespace kb {
+
+// Reads the readable knowledge sources of a kb/ folder. Shape errors (columns,
+// numbers, unknown keys) are reported with file and line; the names are only
+// resolved later by KbCompiler.
+KbModel readSources(const QString &dir, Problems &problems);
+
+// Splits a list cell written with "、" (empty cell: empty list).
+QStringList splitList(const QString &cell);
+
+} // namespace kb

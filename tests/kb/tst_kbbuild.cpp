@@ -1,0 +1,195 @@
+#include "DemoSeeder.h"
+#include "KbBuilder.h"
+#include "KbCompiler.h"
+#include "KbSources.h"
+
+#include "DbConnection.h"
+#include "ScratchServer.h"
+#include "TextCipher.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Building the knowledge databases from the shipped sources and seeding the
+// demo clinic, on both central servers.
+class TestKbBuild : public QObject
+{
+    Q_OBJECT
+
+private:
+    TextCipher m_cipher{QStringLiteral("test key")};
+    kb::KbModel m_model;
+    kb::CompiledKb m_compiled;
+
+    // The rows of a query as lists of texts.
+    static QList<QStringList> rows(DbConnection &db, const Sql &sql)
+    {
+        QList<QStringList> out;
+        QString error;
+        QSqlQuery q(db.database());
+        if (!db.open(&error) || !db.exec(q, sql, &error))
+            qWarning("%s", qPrintable(error));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.append(q.value(i).toString());
+            out.append(row);
+        }
+        return out;
+    }
+
+    QString decipher(const QString &text) const { return m_cipher.DeCrypt(text).value_or(QStringLiteral("<not enciphered>")); }
+
+    QString herbList(const kb::Formula &f) const
+    {
+        QStringList entries;
+        for (const kb::HerbDose &hd : f.herbs) {
+            for (const kb::Herb &h : m_model.herbs) {
+                if (h.name == hd.herb)
+                    entries.append(QStringLiteral("%1,%2,%3,g").arg(h.id).arg(h.name, hd.dose));
+            }
+        }
+        return entries.join(QLatin1Char('|'));
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::addServerRows(); }
+
+    void initTestCase()
+    {
+        kb::Problems problems;
+        m_model = kb::readSources(QStringLiteral(CY_KB_SOURCE_DIR), problems);
+        m_compiled = kb::compileKb(m_model, m_cipher, problems);
+        QVERIFY(problems.isEmpty());
+    }
+
+    void localFileIsTheSameOnEveryBuild()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("a/cy.db"));
+        const QString second = dir.filePath(QStringLiteral("b/cy.db"));
+        QString error;
+        QVERIFY2(kb::KbBuilder(m_compiled).buildLocal(first, &error), qPrintable(error));
+        QVERIFY2(kb::KbBuilder(m_compiled).buildLocal(second, &error), qPrintable(error));
+        QFile a(first), b(second);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.size() > 0);
+        QVERIFY(a.readAll() == b.readAll());
+    }
+
+    void localNamesDecipherToTheSources()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cy.db"));
+        QString error;
+        QVERIFY2(kb::KbBuilder(m_compiled).buildLocal(file, &error), qPrintable(error));
+        auto db = DbConnection::localSqlite(file);
+
+        for (const kb::Finding &f : {m_model.findings.first(), m_model.findings.last()}) {
+            const auto found = rows(*db, Sql("SELECT name2 FROM aliases WHERE type IN (1, 8) AND id = ? AND stdTag = '1'", {f.id}));
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(decipher(found[0][0]), f.name);
+        }
+        const kb::Finding &withSynonyms = *std::find_if(m_model.findings.begin(), m_model.findings.end(), [](const kb::Finding &f) { return f.synonyms.size() > 1; });
+        QStringList names;
+        for (const QStringList &r : rows(*db, Sql("SELECT name2 FROM aliases WHERE type = 1 AND id = ? AND stdTag = '0'", {withSynonyms.id})))
+            names.append(decipher(r[0]));
+        names.sort();
+        QStringList expected = withSynonyms.synonyms;
+        expected.sort();
+        QCOMPARE(names, expected);
+
+        const kb::Formula &formula = m_model.formulas.first();
+        const auto pre = rows(*db, Sql("SELECT herbIds FROM pre WHERE preid = ?", {formula.id}));
+        QCOMPARE(pre.size(), 1);
+        QCOMPARE(decipher(pre[0][0]), herbList(formula));
+
+        const kb::Treatment &scheme = m_model.treatments.first();
+        const auto ope = rows(*db, Sql("SELECT name2, ids FROM ope WHERE Id = ?", {scheme.id}));
+        QCOMPARE(ope.size(), 1);
+        QCOMPARE(decipher(ope[0][0]), scheme.name);
+        QCOMPARE(decipher(ope[0][1]).split(QLatin1Char('|')).size(), scheme.points.size());
+
+        const auto option = rows(*db, Sql("SELECT name2, symId FROM symptom_option WHERE symId > 0 ORDER BY aid LIMIT 1"));
+        QCOMPARE(decipher(option[0][0]), m_model.optionPages.first().items[1].finding);
+    }
+
+    void catalogHoldsTheRulesAndFormulas()
+    {
+        CY_SCRATCH_SERVER(scratch);
+        auto central = scratch.connect();
+        QString error;
+        QVERIFY2(kb::KbBuilder(m_compiled).buildCatalog(*central, &error), qPrintable(error));
+        // A second build replaces the rows rather than adding to them.
+        QVERIFY2(kb::KbBuilder(m_compiled).buildCatalog(*central, &error), qPrintable(error));
+
+        QCOMPARE(rows(*central, Sql("SELECT count(*) FROM ai_tcm.syn"))[0][0].toInt(), m_model.syndromes.size());
+        const kb::Syndrome &s = m_model.syndromes.first();
+        const auto syn = rows(*central, Sql("SELECT Name, Tre, reference, SymIdStr, [OR] FROM ai_tcm.syn WHERE ID = ?", {s.id}));
+        QCOMPARE(syn[0][0], s.name);
+        QCOMPARE(syn[0][1], s.treat);
+        QCOMPARE(syn[0][2], s.source);
+        QCOMPARE(syn[0][3].size() % 11, 10); // ten-character units joined by "-"
+        QVERIFY(!syn[0][4].isEmpty());
+
+        const kb::Formula &formula = m_model.formulas.last();
+        const auto pre = rows(*central, Sql("SELECT prename, herbIds FROM ai_tcm.pre WHERE preid = ?", {formula.id}));
+        QCOMPARE(pre[0][0], formula.name);
+        QCOMPARE(decipher(pre[0][1]), herbList(formula));
+    }
+
+    void templateClinicSellsEveryHerbOfEveryFormula()
+    {
+        CY_SCRATCH_SERVER(scratch);
+        auto central = scratch.connect();
+        QString error;
+        QVERIFY2(kb::DemoSeeder(m_compiled, m_cipher).seed(*central, QStringLiteral("1.0.0"), &error), qPrintable(error));
+        // Seeding again refreshes the price lists instead of doubling them.
+        QVERIFY2(kb::DemoSeeder(m_compiled, m_cipher).seed(*central, QStringLiteral("1.0.0"), &error), qPrintable(error));
+
+        QSet<QString> sold;
+        for (const QStringList &r : rows(*central, Sql("SELECT Id FROM herb_shop WHERE shopId = 1 AND classid = 1 AND flag = 1")))
+            sold.insert(r[0]);
+        for (const kb::Formula &f : m_model.formulas) {
+            for (const QString &entry : herbList(f).split(QLatin1Char('|')))
+                QVERIFY2(sold.contains(entry.section(QLatin1Char(','), 0, 0)), qPrintable(f.name + QLatin1Char(' ') + entry));
+        }
+        QVERIFY(rows(*central, Sql("SELECT count(*) FROM herb_shop WHERE shopId = 1 AND classid = 2"))[0][0].toInt() > 0);
+        QVERIFY(rows(*central, Sql("SELECT count(*) FROM herb_shop WHERE shopId = 1 AND classid = 3"))[0][0].toInt() > 0);
+        QCOMPARE(rows(*central, Sql("SELECT count(*) FROM ope_shop WHERE shopId = 1 AND class = '针灸'"))[0][0].toInt(), m_model.acupoints.size());
+        const auto sbf = rows(*central, Sql("SELECT sbf FROM herb_shop WHERE shopId = 1 AND name = '甘草'"));
+        QCOMPARE(sbf[0][0], QStringLiteral("甘遂,京大戟,海藻,芫花"));
+
+        const auto version = rows(*central, Sql("SELECT version FROM version WHERE flag = 2"));
+        QCOMPARE(version, QList<QStringList>{{QStringLiteral("1.0.0")}});
+        const auto account = rows(*central, Sql("SELECT shopId, pwd, type FROM [user] WHERE userid = ?", {kb::DemoClinic::Phone}));
+        QCOMPARE(account.size(), 1);
+        QCOMPARE(account[0][0], QStringLiteral("1"));
+        QCOMPARE(decipher(account[0][1]), kb::DemoClinic::Password);
+
+        // The next clinic that signs up gets a new id.
+        QSqlQuery q(central->database());
+        QVERIFY(central->exec(q, Sql("INSERT INTO shop (name, tel) VALUES ('新诊所', '13900000000')"), &error));
+        QCOMPARE(rows(*central, Sql("SELECT id FROM shop WHERE name = '新诊所'"))[0][0].toInt(), 2);
+    }
+
+    void seedRefusesAServerWithRealClinics()
+    {
+        CY_SCRATCH_SERVER(scratch);
+        auto central = scratch.connect();
+        QString error;
+        QSqlQuery q(central->database());
+        QVERIFY(central->open(&error));
+        QVERIFY(central->exec(q, Sql("INSERT INTO shop (id, name, tel) VALUES (7, '某诊所', '13900000000')"), &error));
+        QVERIFY(!kb::DemoSeeder(m_compiled, m_cipher).seed(*central, QStringLiteral("1.0.0"), &error));
+        QVERIFY(error.contains(QLatin1String("template")));
+        QCOMPARE(rows(*central, Sql("SELECT count(*) FROM herb_shop"))[0][0].toInt(), 0);
+        QCOMPARE(rows(*central, Sql("SELECT count(*) FROM [user]"))[0][0].toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKbBuild)
+#include "tst_kbbuild.moc"

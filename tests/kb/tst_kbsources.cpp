@@ -1,0 +1,112 @@
+#include "KbCompiler.h"
+#include "KbSources.h"
+
+#include "TextCipher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The readable knowledge sources: the shipped ones are clean, and every kind of
+// broken rule is reported with the file and line that hold it.
+class TestKbSources : public QObject
+{
+    Q_OBJECT
+
+private:
+    TextCipher m_cipher{QStringLiteral("test key")};
+
+    // A copy of the shipped sources with `extra` appended to one file.
+    QString sourcesWith(QTemporaryDir &dir, const QString &file, const QString &extra, int *firstLine)
+    {
+        const QDir from(QStringLiteral(CY_KB_SOURCE_DIR));
+        QDir().mkpath(dir.filePath(QStringLiteral("shop")));
+        for (const QString &name : from.entryList(QDir::Files) + QStringList{"shop/patent_medicines.tsv", "shop/consumables.tsv"})
+            QFile::copy(from.filePath(name), dir.filePath(name));
+        QFile f(dir.filePath(file));
+        f.open(QIODevice::ReadWrite);
+        const QByteArray text = f.readAll();
+        *firstLine = int(text.count('\n')) + 1 + (text.endsWith('\n') ? 0 : 1);
+        if (!text.endsWith('\n'))
+            f.write("\n");
+        f.write(extra.toUtf8());
+        return dir.path();
+    }
+
+    kb::Problems compile(const QString &dir)
+    {
+        kb::Problems problems;
+        kb::compileKb(kb::readSources(dir, problems), m_cipher, problems);
+        return problems;
+    }
+
+private Q_SLOTS:
+    void shippedSourcesAreClean()
+    {
+        const kb::Problems problems = compile(QStringLiteral(CY_KB_SOURCE_DIR));
+        QStringList texts;
+        for (const kb::Problem &p : problems.items())
+            texts.append(p.toString());
+        QVERIFY2(problems.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
+    }
+
+    void brokenRuleIsReportedAtItsLine_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("block");    // appended; the broken line is marked with "<<"
+        QTest::addColumn<QString>("expected"); // part of the message
+        const QString head = QStringLiteral("[900] 测试证\ndep: 1\ntreat: 测试\nformulas: 麻黄汤\nsource: 测试\nchief: 10 | 发热\n");
+        const QString group = QStringLiteral("group: 1 40 | 恶寒 无汗\n");
+        QTest::newRow("unknown finding") << "syndromes.txt" << head + "group: 1 40 | 恶寒 不存在的症状 <<\n" << "unknown finding";
+        QTest::newRow("OR digit beyond the group") << "syndromes.txt" << head + "group: 3 40 | 恶寒 无汗 <<\n" << "OR digit 3";
+        QTest::newRow("weight not a digit") << "syndromes.txt" << head + "group: 1 40 | 恶寒+x <<\n" << "weight";
+        QTest::newRow("SymIdStr unit length") << "syndromes.txt" << head + group + "code.SymIdStr: 1101x0002-1001x00020 <<\n" << "ten characters";
+        QTest::newRow("SymIdStr groups descending") << "syndromes.txt"
+                                                     << head + group + "code.SymIdStr: 2101x00002-1101x00020 <<\n" << "groups must ascend";
+        QTest::newRow("SymIdStr unknown code") << "syndromes.txt" << head + group + "code.SymIdStr: 1101x88888 <<\n" << "names no finding";
+        QTest::newRow("OR length") << "syndromes.txt" << head + group + "code.OR: 12 <<\n" << "OR:";
+        QTest::newRow("Weight length") << "syndromes.txt" << head + group + "code.Weight: 4 <<\n" << "Weight:";
+        QTest::newRow("CardinalSymptom shape") << "syndromes.txt" << head + group + "code.CardinalSymptom: 1150001 <<\n" << "CardinalSymptom";
+        QTest::newRow("SymMod not digits") << "syndromes.txt" << head + group + "code.SymMod: 2a000002 <<\n" << "SymMod";
+        QTest::newRow("SymMod empty alternative") << "syndromes.txt" << head + group + "code.SymMod: 02000002&&02000020 <<\n" << "empty";
+        QTest::newRow("MatchModFlag length") << "syndromes.txt" << head + group + "plus: 20 | 恶寒\ncode.MatchModFlag: 01 <<\n" << "MatchModFlag";
+        QTest::newRow("DecWeight code") << "syndromes.txt" << head + group + "code.DecWeight: 015000x2 <<\n" << "DecWeight";
+        QTest::newRow("Differential code") << "syndromes.txt" << head + group + "code.Differential: 0150000299999 <<\n" << "Differential";
+        QTest::newRow("group rule finding") << "formula_groups.tsv" << "900\t发热\t9\t风寒束表证\t麻黄汤\t\t恶寒、无此症:1\t\t\t测试 <<\n" << "unknown finding";
+        QTest::newRow("group type 10 with a second formula") << "formula_groups.tsv" << "901\t发热\t10\t风寒束表证\t麻黄汤\t桂枝汤\t恶寒:1\t\t\t测试 <<\n" << "type 10";
+        QTest::newRow("group rule number") << "formula_groups.tsv" << "902\t发热\t9\t风寒束表证\t麻黄汤\t\t恶寒:3\t\t\t测试 <<\n" << "idsNum";
+        QTest::newRow("adjustment herb") << "adjustments.tsv" << "风寒束表证\t1\t咳嗽\t无此药 9\t\t <<\n" << "unknown herb";
+        QTest::newRow("formula herb list") << "formulas.tsv" << "900\t测试方\t测试\t麻黄 9、桂枝\t水煎服\t <<\n" << "herb name and a dose";
+        QTest::newRow("option page") << "options.txt" << "page 其他 <<\n" << "not one of the pages";
+        QTest::newRow("follow-up finding") << "followups.txt" << "> 无此症 <<\n" << "unknown finding";
+        QTest::newRow("name outside code page 936") << "findings.tsv" << "9990\t1\t面色㿠黄\t\t0\t3\t <<\n" << "code page 936";
+        QTest::newRow("therapy tree scheme") << "therapy_tree.txt" << "\t\t无此方案 <<\n" << "no scheme";
+    }
+
+    void brokenRuleIsReportedAtItsLine()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        const QStringList lines = block.split(QLatin1Char('\n'));
+        int marked = 0;
+        while (!lines[marked].endsWith(QLatin1String(" <<")))
+            ++marked;
+        block.replace(QLatin1String(" <<"), QString());
+        QTemporaryDir dir;
+        int firstLine = 0;
+        const kb::Problems problems = compile(sourcesWith(dir, file, block, &firstLine));
+        const QString path = QDir(dir.path()).filePath(file);
+        QStringList texts;
+        bool found = false;
+        for (const kb::Problem &p : problems.items()) {
+            texts.append(p.toString());
+            found = found || (p.file == path && p.line == firstLine + marked && p.message.contains(expected));
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("expected \"%1\" at %2:%3, got:\n%4").arg(expected, path).arg(firstLine + marked).arg(texts.join('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKbSources)
+#include "tst_kbsources.moc"

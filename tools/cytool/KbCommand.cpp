@@ -1,0 +1,92 @@
+#include "Cli.h"
+#include "Commands.h"
+#include "KbOptions.h"
+
+#include "KbBuilder.h"
+#include "KbDbLinter.h"
+
+#include "DbConnection.h"
+#include "TextCipher.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace {
+
+const QString Name = QStringLiteral("kb");
+
+int lint(const QCommandLineParser &p, const TextCipher &cipher)
+{
+    kb::CompiledKb compiled;
+    kb::Problems problems;
+    kbcli::compile(p, cipher, &compiled, &problems);
+    if (p.isSet(QStringLiteral("db"))) {
+        const QString localPath = kbcli::localFile(p);
+        if (localPath.isEmpty() || !QFileInfo::exists(localPath))
+            return cli::fail(Name, QStringLiteral("--db needs a built local knowledge file (--local FILE or --settings FILE)"));
+        std::unique_ptr<DbConnection> local = DbConnection::localSqlite(localPath);
+        kb::lintLocalDb(*local, localPath, cipher, problems);
+        QString error;
+        std::optional<kbcli::Central> central = kbcli::central(p, false, &error);
+        if (!error.isEmpty())
+            return cli::fail(Name, error);
+        if (central)
+            kb::lintCatalog(*central->connection, *local, central->label, cipher, problems);
+    }
+    kbcli::printProblems(problems, p.isSet(QStringLiteral("json")));
+    return problems.isEmpty() ? cli::Ok : cli::Problems;
+}
+
+int build(const QCommandLineParser &p, const TextCipher &cipher)
+{
+    kb::CompiledKb compiled;
+    kb::Problems problems;
+    if (!kbcli::compile(p, cipher, &compiled, &problems)) {
+        kbcli::printProblems(problems, p.isSet(QStringLiteral("json")));
+        std::fprintf(stderr, "cytool kb: %d problems in the sources; nothing was built\n", int(problems.size()));
+        return cli::Problems;
+    }
+    QString error;
+    std::optional<kbcli::Central> central = kbcli::central(p, true, &error);
+    const QString localPath = kbcli::localFile(p);
+    if (!error.isEmpty())
+        return cli::fail(Name, error);
+    if (localPath.isEmpty() && !central)
+        return cli::fail(Name, QStringLiteral("name what to build: --local FILE, --sqlite DIR, --pg CONNINFO or --settings FILE"));
+    const kb::KbBuilder builder(compiled);
+    if (!localPath.isEmpty() && !builder.buildLocal(localPath, &error))
+        return cli::fail(Name, QStringLiteral("%1: %2").arg(localPath, error));
+    if (central && !builder.buildCatalog(*central->connection, &error))
+        return cli::fail(Name, QStringLiteral("%1: %2").arg(central->label, error));
+    QJsonObject counts;
+    for (const QList<kb::TableData> &tables : {compiled.local, compiled.catalog}) {
+        for (const kb::TableData &t : tables)
+            counts.insert(t.name, int(t.rows.size()));
+    }
+    if (p.isSet(QStringLiteral("json"))) {
+        cli::printJson(QJsonDocument(QJsonObject{{"local", localPath}, {"central", central ? central->label : QString()}, {"rows", counts}}));
+    } else {
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            cli::print(QStringLiteral("%1: %2 rows").arg(it.key()).arg(it.value().toInt()));
+    }
+    return cli::Ok;
+}
+
+} // namespace
+
+int runKb(const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint (check the sources; with --db also built databases) or build"));
+    kbcli::addSourceOptions(p);
+    kbcli::addDatabaseOptions(p);
+    p.addOption({QStringLiteral("db"), QStringLiteral("lint: also check the built local file and, when named, the central catalog.")});
+    int code = cli::Ok;
+    if (!cli::parse(p, args, QStringLiteral("Checks the knowledge sources and builds the knowledge databases from them."), &code))
+        return code;
+    const QString action = p.positionalArguments().value(0);
+    if (p.positionalArguments().size() != 1 || (action != QLatin1String("lint") && action != QLatin1String("build")))
+        return cli::fail(Name, QStringLiteral("say lint or build"));
+    const std::unique_ptr<TextCipher> cipher = kbcli::cipher(p);
+    return action == QLatin1String("lint") ? lint(p, *cipher) : build(p, *cipher);
+}
