@@ -101,29 +101,37 @@ QWidget { font-family: %FONT%; }
 QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 *[cyRole="work"] { background: %WORK%; color: %TEXT%; }
 *[cyRole="panel"] { background: %PANEL%; color: %TEXT%; }
+*[cyRole="work"] QLabel, *[cyRole="panel"] QLabel, *[cyRole="chrome"] QLabel { color: %TEXT%; }
 *[cyRole="field"] { background: %FIELD%; color: %TEXT%; border: none; border-radius: 5px; padding: 0 6px; }
 *[cyRole="button"] { background: %BUTTON%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="button"][hot="true"] { background: %BUTTONHOT%; }
 *[cyRole="chrome"] { background: %CHROME%; color: %TEXT%; }
 *[cyRole="chrome"][hot="true"] { background: %PANEL%; }
-*[cyRole="close"] { background: %CHROME%; color: %TEXT%; }
+*[cyRole="close"] { background: transparent; color: %TEXT%; }
 *[cyRole="close"][hot="true"] { background: %DANGER%; color: %TEXT%; }
 *[cyRole="strip"] { background: %STRIP%; }
 *[cyRole="notice"] { background: %NOTICE%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="tab"] { background: %WORK%; color: %TEXT%; font-weight: normal; border-radius: 5px; }
 *[cyRole="tab"][current="true"] { color: %CURRENT%; font-weight: bold; }
-*[cyRole="loginSide"] { background: %LOGIN%; color: %TEXT%; }
-*[cyRole="loginPage"] { background: white; color: #333333; }
-*[cyRole="loginButton"] { background: %LOGIN%; color: %TEXT%; border-radius: 5px; }
-*[cyRole="link"] { color: %LOGIN%; }
-*[cyRole="link"][hot="true"] { color: %CURRENT%; }
+QWidget#pnlPrCurr { background: %CURRENT%; }
 QLabel#lblSet[hot="true"] { color: %CURRENT%; }
+QLabel[cyNote="true"] { color: %DANGER%; }
+*[cyRole="loginSide"] { background: %LOGIN%; }
+*[cyRole="loginSide"] QLabel { color: %TEXT%; }
+*[cyRole="loginPage"] { background: white; }
+*[cyRole="loginPage"] QLabel, *[cyRole="loginPage"] QCheckBox { color: %PANEL%; }
+*[cyRole="loginPage"] QLineEdit { background: white; color: %PANEL%; border: 1px solid %STRIP%; border-radius: 5px; padding-left: 4px; }
+*[cyRole="loginPage"] QLineEdit:focus { border-color: %LOGIN%; }
+QLabel[cyRole="loginButton"] { background: %LOGIN%; color: %TEXT%; border-radius: 5px; }
+*[cyRole="loginButton"] QLabel { color: %TEXT%; }
+QLabel[cyRole="link"] { color: %LOGIN%; }
+QLabel[cyRole="link"][hot="true"] { color: %CURRENT%; }
 QLineEdit#edtPwd { lineedit-password-character: 35; }
+QLineEdit#edtPWD, QLineEdit#edtPwd_old, QLineEdit#edtPwd_new { lineedit-password-character: 42; }
 QMenu { background: %PANEL%; color: %TEXT%; border: 1px solid %FIELD%; padding: 4px 0; }
 QMenu::item { padding: 6px 28px 6px 20px; }
 QMenu::item:selected { background: %BUTTONHOT%; }
 QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
-QStackedWidget[cyRole="work"] > QWidget { background: %WORK%; }
 )");
     QStringList quoted;
     for (const QString &family : screenFamilies())

@@ -1,5 +1,6 @@
 #include "TMainWinFrm.h"
 
+#include "Accounts.h"
 #include "AppSettings.h"
 #include "ClickLabel.h"
 #include "ColumnWidths.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int TopBarHeight = 50;
 const QString DesignVersionText = QStringLiteral("澄砚经方系统 v10");
-const QString NotAvailable = QStringLiteral("该功能尚未开放");
 
 QWidget *area(const QString &name, QWidget *parent, look::Role role = look::Role::WorkArea)
 {
@@ -73,8 +73,10 @@ ClickLabel *chromeButton(const QString &name, QWidget *parent, look::Role role =
 
 } // namespace
 
-TMainWinFrm::TMainWinFrm(const AppPaths &paths, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_paths(paths)
+const QString TMainWinFrm::NotAvailableText = QStringLiteral("该功能尚未开放");
+
+TMainWinFrm::TMainWinFrm(const AppPaths &paths, TDMServer *db, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_paths(paths), m_db(db)
 {
     setObjectName(QStringLiteral("TMainWinFrm"));
     setWindowTitle(QStringLiteral("中医智能诊断系统"));
@@ -129,7 +131,7 @@ void TMainWinFrm::buildTopBar()
 
     pnlSet = new ClickLabel(QStringLiteral("pnlSet"), {}, pnlTop);
     look::setRole(pnlSet, look::Role::Chrome);
-    pnlSet->setFixedHeight(TopBarHeight);
+    pnlSet->setFixedSize(140, TopBarHeight);
     imgSet = new ClickLabel(QStringLiteral("imgSet"), {}, pnlSet);
     imgSet->setPixmap(look::glyph(look::Glyph::Menu, look::palette::Text, 22));
     imgSet->setToolTip(QStringLiteral("查看帮助说明"));
@@ -168,14 +170,14 @@ void TMainWinFrm::buildTopBar()
 
     auto *layout = new QHBoxLayout(pnlTop);
     layout->setContentsMargins(10, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(0);
     layout->addWidget(imgLogo, 0, Qt::AlignVCenter);
+    layout->addSpacing(10);
     layout->addWidget(lblVer, 0, Qt::AlignVCenter);
     layout->addSpacing(30);
     layout->addWidget(edtS, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(pnlSet);
-    layout->setSpacing(0);
     layout->addWidget(pnlMin);
     layout->addWidget(pnlMAx);
     layout->addWidget(pnlClose);
@@ -337,6 +339,17 @@ void TMainWinFrm::setLogin(const LoginState &login)
 
 void TMainWinFrm::setDoctors(QList<TDrInfo> doctors) { m_doctors = std::move(doctors); }
 
+bool TMainWinFrm::GetDrInfo()
+{
+    if (!m_db)
+        return false;
+    auto doctors = accounts::loadDoctors(*m_db, m_login.ShopId);
+    if (!doctors)
+        return false;
+    m_doctors = std::move(*doctors);
+    return true;
+}
+
 void TMainWinFrm::GetDrLst(QComboBox *cbb) const
 {
     for (const TDrInfo &doctor : m_doctors) {
@@ -460,7 +473,7 @@ void TMainWinFrm::runMenuItem(const QString &itemName)
     if (const auto action = m_menuActions.value(itemName))
         action();
     else
-        ShowMessage(NotAvailable);
+        ShowMessage(NotAvailableText);
 }
 
 void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QString &right)
@@ -472,7 +485,7 @@ void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QString &rig
     if (const auto action = m_menuActions.value(itemName))
         action();
     else
-        ShowMessage(NotAvailable);
+        ShowMessage(NotAvailableText);
 }
 
 void TMainWinFrm::placeAtRightEdge(QWidget *dialog) const
@@ -542,7 +555,7 @@ void TMainWinFrm::startupLoading()
         for (const auto &builder : std::as_const(m_builders))
             builder(*this);
     }
-    pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
+    centreLoadPanel();
     pnlLoadData->show();
     pnlLoadData->raise();
 
@@ -553,6 +566,17 @@ void TMainWinFrm::startupLoading()
         lblVer->setText(QStringLiteral("澄砚AI经方系统 v") + version);
 
     pnlLoadData->runAll();
+}
+
+void TMainWinFrm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    centreLoadPanel();
+}
+
+void TMainWinFrm::centreLoadPanel()
+{
+    pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
 }
 
 bool TMainWinFrm::eventFilter(QObject *watched, QEvent *event)

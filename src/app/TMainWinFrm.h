@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "HerbPriceCatalogue.h"
+#include "KnowledgeBase.h"
 #include "LoginState.h"
 #include "StartupLoadPanel.h"
 
@@ -18,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QTableView;
+class TDMServer;
 
 // The main window: a borderless frame with a top bar (version, knowledge
 // lookup box, function menu, minimise, size toggle, close), the places where
@@ -32,7 +35,10 @@ public:
     // Pages of pg, in the order of the option titles pnlTit1..pnlTit7.
     enum class OptionPage { Zhusu, WZ, WenZhi, Sym, Tongue, Pulse, Gynecology };
 
-    explicit TMainWinFrm(const AppPaths &paths, QWidget *parent = nullptr);
+    // `db` may be null for a window that never reads the central server.
+    static const QString NotAvailableText; // "该功能尚未开放"
+
+    explicit TMainWinFrm(const AppPaths &paths, TDMServer *db = nullptr, QWidget *parent = nullptr);
     ~TMainWinFrm() override;
 
     // Login state, set once by the login.
@@ -42,9 +48,16 @@ public:
     bool webSql() const { return m_webSql; }
     int SqlLiteTag() const { return m_sqlLiteTag; }
 
+    // The knowledge in memory (alias list, syndrome table) and the clinic's price
+    // catalogue, filled by the start-up loading and read by the screens.
+    KnowledgeBase &knowledge() { return m_knowledge; }
+    HerbPriceCatalogue &LstHerbPrice() { return m_prices; }
+
     // The clinic's users.
     const QList<TDrInfo> &lstDr() const { return m_doctors; }
     void setDoctors(QList<TDrInfo> doctors);
+    // Loads the clinic's users; a failed read leaves the list as it was.
+    bool GetDrInfo();
     void GetDrLst(QComboBox *cbb) const;
     QString GetDr(const QString &drId) const;
 
@@ -91,6 +104,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -99,6 +113,7 @@ private:
     void buildMenu();
     void Init();
     void startupLoading();
+    void centreLoadPanel();
     void runMenuItem(const QString &itemName);
     void runGuardedMenuItem(const QString &itemName, const QString &right);
     bool routeWheel(int delta);
@@ -107,8 +122,11 @@ private:
     QWidget *optionPageWidget(OptionPage page) const;
 
     AppPaths m_paths;
+    TDMServer *m_db;
     LoginState m_login;
     QList<TDrInfo> m_doctors;
+    KnowledgeBase m_knowledge;
+    HerbPriceCatalogue m_prices;
     bool m_webSql = false;
     bool m_shown = false;
     bool m_workAreaBuilt = false;

@@ -14,6 +14,7 @@ const QString Chk = QStringLiteral("CHK");
 const QString Server = QStringLiteral("SERVER");
 const QString Cipher = QStringLiteral("CIPHER");
 const QString Update = QStringLiteral("UPDATE");
+const QString Web = QStringLiteral("WEB");
 } // namespace
 
 const QString AppSettings::DefaultCipherKey = QStringLiteral("Tpwx8163_9342%4486>2638");
@@ -89,3 +90,5 @@ QString AppSettings::cipherKey() const { return m_file.readString(Cipher, QStrin
 
 QString AppSettings::updateUrl() const { return m_file.readString(Update, QStringLiteral("Url")); }
 QString AppSettings::updatePublicKey() const { return m_file.readString(Update, QStringLiteral("PublicKey")); }
+
+QString AppSettings::knowledgeSiteUrl() const { return m_file.readString(Web, QStringLiteral("Url")); }

@@ -59,6 +59,9 @@ public:
     QString updateUrl() const;
     QString updatePublicKey() const;
 
+    // WEB/Url: the knowledge web site (help and explanation pages); empty when there is none.
+    QString knowledgeSiteUrl() const;
+
     static const QString DefaultCipherKey;
     static const QString DefaultAccessDriver;
 

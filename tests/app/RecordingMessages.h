@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Records every message instead of showing it, and answers questions from a
-// prepared list (OK when the list is empty). Installs itself for its lifetime.
+// prepared list (Cancel when the list is empty). Installs itself for its lifetime.
 class RecordingMessages : public MessageService
 {
 public:
@@ -17,7 +17,7 @@ public:
     bool confirm(const QString &title, const QString &text) override
     {
         questions << title + QLatin1Char('|') + text;
-        return answers.isEmpty() ? true : answers.takeFirst();
+        return !answers.isEmpty() && answers.takeFirst();
     }
 
     QStringList shown;     // the program's message box

@@ -31,3 +31,4 @@ using ShotFunction = bool (*)(ShotSheet &sheet);
 
 // The windows, each in its own source file.
 bool shootUpdater(ShotSheet &sheet);
+bool shootShell(ShotSheet &sheet);

@@ -21,6 +21,7 @@ struct Shot
 // Add a window here: a name and its shot function.
 const std::vector<Shot> shots = {
     {"updater", shootUpdater},
+    {"shell", shootShell},
 };
 
 } // namespace

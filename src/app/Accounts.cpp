@@ -1,0 +1,68 @@
+#include "Accounts.h"
+
+#include "TDMServer.h"
+#include "TextCipher.h"
+
+namespace accounts {
+
+Lookup findAccount(TDMServer &db, const TextCipher &cipher, const QString &userName, const QString &password)
+{
+    ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT id,shopId,shopName,name,power,type,[role] FROM [user] "
+                                                "WHERE userid = ? AND pwd = ?"),
+                                 {userName, cipher.EnCrypt(password)}),
+                             true);
+    Lookup lookup;
+    if (!rs)
+        return lookup;
+    if (rs->eof()) {
+        lookup.status = Lookup::NoMatch;
+        return lookup;
+    }
+    lookup.status = Lookup::Found;
+    lookup.login.ShopId = rs->text(QStringLiteral("shopId"));
+    lookup.login.ShopName = rs->text(QStringLiteral("shopName"));
+    lookup.login.UserId = rs->text(QStringLiteral("id"));
+    lookup.login.UserName = rs->text(QStringLiteral("name"));
+    lookup.login.power = rs->text(QStringLiteral("power"));
+    lookup.login.type = rs->integer(QStringLiteral("type"));
+    return lookup;
+}
+
+std::optional<QList<TDrInfo>> loadDoctors(TDMServer &db, const QString &shopId)
+{
+    ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT id,name,per FROM [user] WHERE shopId = ? ORDER BY id"), {shopId.toLongLong()}),
+                             true);
+    if (!rs)
+        return std::nullopt;
+    QList<TDrInfo> doctors;
+    for (; !rs->eof(); rs->next()) {
+        TDrInfo doctor;
+        doctor.drID = rs->text(QStringLiteral("id"));
+        doctor.drName = rs->text(QStringLiteral("name"));
+        doctor.per = rs->text(QStringLiteral("per"));
+        doctors << doctor;
+    }
+    return doctors;
+}
+
+QString storedPassword(const TextCipher &cipher, const QString &password)
+{
+    const QString hex = cipher.EnCrypt(password);
+    return hex.mid(4) + hex.left(4);
+}
+
+std::optional<QString> rememberedPassword(const TextCipher &cipher, const QString &stored)
+{
+    if (stored.size() < 4)
+        return std::nullopt;
+    return cipher.DeCrypt(stored.right(4) + stored.chopped(4));
+}
+
+bool changePassword(TDMServer &db, const TextCipher &cipher, const QString &userId, const QString &newPassword)
+{
+    return db.ExecSql(Sql(QStringLiteral("UPDATE [user] SET pwd = ? WHERE id = ?"),
+                          {cipher.EnCrypt(newPassword), userId.toLongLong()}),
+                      true);
+}
+
+} // namespace accounts

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LoginState.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TDMServer;
+class TextCipher;
+
+// The clinic accounts of the central server as the shell uses them: login,
+// the doctor list and the remembered password of the settings file.
+namespace accounts {
+
+struct Lookup
+{
+    enum Status { Found, NoMatch, Failed };
+    Status status = Failed;
+    LoginState login;
+};
+
+// The account whose login name is `userName` and whose password is `password`,
+// both as typed (the password is compared in enciphered form).
+Lookup findAccount(TDMServer &db, const TextCipher &cipher, const QString &userName, const QString &password);
+
+// The clinic's users; nullopt when the read failed (already reported).
+std::optional<QList<TDrInfo>> loadDoctors(TDMServer &db, const QString &shopId);
+
+// The remembered password is stored enciphered with its first four characters
+// moved to the end.
+QString storedPassword(const TextCipher &cipher, const QString &password);
+// The password back from its stored form; nullopt for a value that does not decipher.
+std::optional<QString> rememberedPassword(const TextCipher &cipher, const QString &stored);
+
+// Changes the password of one account. False when the update failed.
+bool changePassword(TDMServer &db, const TextCipher &cipher, const QString &userId, const QString &newPassword);
+
+} // namespace accounts

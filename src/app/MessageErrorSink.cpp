@@ -1,0 +1,11 @@
+#include "MessageErrorSink.h"
+
+#include "MessageService.h"
+
+void MessageErrorSink::report(const QString &message, Style style)
+{
+    if (style == Style::MessageBox)
+        messages::service().showMessage(message);
+    else
+        messages::service().showStandardMessage(message);
+}

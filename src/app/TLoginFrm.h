@@ -1,0 +1,74 @@
+#pragma once
+
+#include "AppPaths.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class ClickLabel;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TDMServer;
+class TextCipher;
+class TMainWinFrm;
+class TRegUnitsFrm;
+
+// The login window: checks a phone number and password against the clinic
+// accounts of the central server, fills the main window's login state, may
+// remember the credentials, and shortly after it opens offers program updates.
+// Closing it ends the program.
+class TLoginFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Starts a program by its path; true when it started.
+    using ProgramStarter = std::function<bool(const QString &path)>;
+
+    TLoginFrm(TDMServer &db, const TextCipher &cipher, const AppPaths &paths, TMainWinFrm &mainWindow,
+              QWidget *parent = nullptr);
+    ~TLoginFrm() override;
+
+    // The password as typed at login (the password change compares with it).
+    QString typedPassword() const;
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+
+    void pnlLoginClick();
+    void GetVersion();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override {} // Escape does not close the login
+
+private:
+    void buildSide();
+    void buildPage();
+    void Init();
+    void edtNameClick();
+    void edtPwdClick();
+    void startUpdater();
+
+    TDMServer &m_db;
+    const TextCipher &m_cipher;
+    AppPaths m_paths;
+    TMainWinFrm &m_main;
+    ProgramStarter m_startProgram;
+    TRegUnitsFrm *m_regUnits = nullptr;
+
+    QWidget *pnlSide;
+    QWidget *pnlPage;
+    QLineEdit *edtName;
+    QLineEdit *edtPwd;
+    QAction *imgUser;
+    QAction *imgPwd;
+    QCheckBox *chkMember;
+    ClickLabel *pnlLogin;
+    QLabel *lblPro;
+    ClickLabel *imgClose;
+    QLabel *pnlChk;
+    ClickLabel *pnlReg;
+};

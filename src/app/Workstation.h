@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AppPaths.h"
+#include "MessageErrorSink.h"
+#include "TDMServer.h"
+#include "TextCipher.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class TLoginFrm;
+class TMainWinFrm;
+class TUptPwdFrm;
+
+// The workstation's parts and how they meet: the data module first, then the
+// hidden main window, then the login window, which opens modally; the rest of
+// the run takes place while it is open or after it hid itself on a successful login.
+class Workstation
+{
+public:
+    explicit Workstation(const AppPaths &paths);
+    ~Workstation();
+
+    // Shows the login window, modal to the whole application.
+    void start();
+
+    TMainWinFrm &mainWindow() { return *m_main; }
+    TLoginFrm &loginWindow() { return *m_login; }
+
+private:
+    void checkLocalKnowledge();
+    void wireStartupLoaders();
+    void wireMenu();
+    void openPasswordChange();
+
+    AppPaths m_paths;
+    MessageErrorSink m_errors;
+    TextCipher m_cipher;
+    TDMServer m_db;
+    std::unique_ptr<TMainWinFrm> m_main;
+    std::unique_ptr<TLoginFrm> m_login;
+    QPointer<TUptPwdFrm> m_passwordChange;
+};

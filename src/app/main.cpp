@@ -1,0 +1,24 @@
+// The clinic workstation.
+#include "AppPaths.h"
+#include "Look.h"
+#include "MsgBoxService.h"
+#include "Workstation.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("澄砚AI经方系统"));
+    look::apply(app);
+
+    MsgBoxService messageBox;
+    messages::install(&messageBox);
+
+    Workstation workstation(AppPaths::ofApplication());
+    workstation.start();
+    const int code = QApplication::exec();
+
+    messages::install(nullptr);
+    return code;
+}

@@ -1,0 +1,487 @@
+// Login, remembered credentials, version check, clinic sign-up and password
+// change against real central servers (SQLite and PostgreSQL).
+#include "Accounts.h"
+#include "ClickLabel.h"
+#include "DbConnection.h"
+#include "Look.h"
+#include "MessageErrorSink.h"
+#include "RecordingMessages.h"
+#include "ScratchServer.h"
+#include "ShellFixture.h"
+#include "TLoginFrm.h"
+#include "TMainWinFrm.h"
+#include "TRegUnitsFrm.h"
+#include "TUptPwdFrm.h"
+#include "Workstation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTest>
+
+using testsupport::ScratchServer;
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+
+void writeSettings(const AppPaths &paths, const QString &text)
+{
+    QFile file(paths.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+// A login window over a scratch server whose version check has run.
+struct LoginScreen
+{
+    LoginScreen(ScratchServer &server, const AppPaths &paths)
+        : main(paths, &server.gateway())
+        , login(server.gateway(), fixture::cipher(), paths, main)
+    {
+        login.setProgramStarter([this](const QString &path) {
+            started << path;
+            return true;
+        });
+        login.show();
+        QTest::qWait(30); // the version check
+        name = login.findChild<QLineEdit *>(QStringLiteral("edtName"));
+        password = login.findChild<QLineEdit *>(QStringLiteral("edtPwd"));
+        remember = login.findChild<QCheckBox *>(QStringLiteral("chkMember"));
+        busy = login.findChild<QLabel *>(QStringLiteral("lblPro"));
+    }
+
+    void logIn(const QString &user, const QString &pwd, bool rememberIt = false)
+    {
+        name->setText(user);
+        password->setText(pwd);
+        remember->setChecked(rememberIt);
+        QTest::mouseClick(login.findChild<ClickLabel *>(QStringLiteral("pnlLogin")), Qt::LeftButton);
+    }
+
+    TMainWinFrm main;
+    TLoginFrm login;
+    QStringList started;
+    QLineEdit *name;
+    QLineEdit *password;
+    QCheckBox *remember;
+    QLabel *busy;
+};
+
+QString storedPwd(DbConnection &db, int id)
+{
+    QSqlQuery query(db.database());
+    QString error;
+    return db.exec(query, Sql("SELECT pwd FROM [user] WHERE id = ?", {id}), &error) && query.next()
+        ? query.value(0).toString()
+        : error;
+}
+
+int count(DbConnection &db, const QString &table)
+{
+    QSqlQuery query(db.database());
+    QString error;
+    return db.exec(query, Sql(QStringLiteral("SELECT count(*) FROM ") + table), &error) && query.next()
+        ? query.value(0).toInt()
+        : -1;
+}
+
+// Name, address, contact person, phone and password, in this order.
+void fillSignUp(TRegUnitsFrm &dialog, const QStringList &form)
+{
+    const QStringList names{"edtName", "edtAddr", "edtcon", "edtTel", "edtPWD"};
+    for (int i = 0; i < names.size(); ++i)
+        dialog.findChild<QLineEdit *>(names[i])->setText(form[i]);
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { look::apply(*static_cast<QApplication *>(QCoreApplication::instance())); }
+    void initTestCase_data() { testsupport::addServerRows(); }
+
+    void loginChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no user name") << "  " << "123456" << "用户名没有填写";
+        QTest::newRow("no password") << fixture::OwnerPhone << " " << "密码没有填写";
+        QTest::newRow("password placeholder") << fixture::OwnerPhone << "密码" << "密码没有填写";
+        QTest::newRow("name placeholder") << "手机号码" << "123456" << "用户名为手机号码";
+        QTest::newRow("letters in the name") << "1380000abcd" << "123456" << "用户名为手机号码";
+        QTest::newRow("wrong password") << fixture::OwnerPhone << "1234567" << "用户名或密码错误";
+        QTest::newRow("spaces are sent as typed") << " 13800000000 " << "123456" << "用户名或密码错误";
+        QTest::newRow("apostrophe in the password") << fixture::OwnerPhone << "' or '1'='1" << "用户名或密码错误";
+    }
+    void loginChecksInOrder()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        RecordingMessages messages;
+        LoginScreen screen(s, s.paths());
+        screen.logIn(user, password);
+        QCOMPARE(messages.shown, QStringList{message});
+        QVERIFY(!screen.main.login().isLoggedIn());
+        QVERIFY(!screen.main.isVisible());
+        QVERIFY(screen.login.isVisible());
+        QVERIFY(!screen.busy->isVisible());
+    }
+
+    void successfulLogin_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("remember") << true;
+        QTest::newRow("do not remember") << false;
+    }
+    void successfulLogin()
+    {
+        QFETCH(bool, remember);
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        RecordingMessages messages;
+        writeSettings(s.paths(), QStringLiteral("[LOGIN]\nUSER=old\n"));
+        LoginScreen screen(s, s.paths());
+        screen.logIn(fixture::StaffPhone, fixture::StaffPassword, remember);
+
+        QCOMPARE(messages.shown, QStringList());
+        const LoginState &login = screen.main.login();
+        QCOMPARE(login.ShopId, QStringLiteral("1"));
+        QCOMPARE(login.ShopName, QStringLiteral("澄砚堂"));
+        QCOMPARE(login.UserId, QStringLiteral("2"));
+        QCOMPARE(login.UserName, QStringLiteral("李医生"));
+        QCOMPARE(login.power, fixture::StaffRights);
+        QCOMPARE(login.type, 0);
+        QCOMPARE(screen.main.functionMenu()->findChild<QAction *>(QStringLiteral("nUser"))->text(),
+                 QStringLiteral("澄砚堂/李医生"));
+        QStringList doctors;
+        for (const TDrInfo &doctor : screen.main.lstDr())
+            doctors << doctor.drID + QLatin1Char(':') + doctor.drName + QLatin1Char(':') + doctor.per;
+        QCOMPARE(doctors, QStringList({"1:张医生:", "2:李医生:0,1000,10"}));
+        QVERIFY(screen.main.isVisible());
+        QVERIFY(!screen.login.isVisible());
+        QVERIFY(!screen.busy->isVisible());
+        QCOMPARE(screen.login.typedPassword(), fixture::StaffPassword);
+
+        const AppSettings settings(s.paths());
+        if (remember) {
+            QCOMPARE(settings.loginUser(), fixture::StaffPhone);
+            const QString hex = fixture::cipher().EnCrypt(fixture::StaffPassword);
+            QCOMPARE(settings.loginPassword(), hex.mid(4) + hex.left(4));
+        } else {
+            QCOMPARE(settings.loginUser(), QStringLiteral("old"));
+            QCOMPARE(settings.loginPassword(), QString());
+        }
+
+        // The staff account lacks the staff right; the menu says so.
+        screen.main.functionMenu()->findChild<QAction *>(QStringLiteral("N7"))->trigger();
+        QCOMPARE(messages.shown, QStringList{"没有权限"});
+    }
+
+    void unreachableServer()
+    {
+        QFETCH_GLOBAL(QString, server);
+        if (server != QLatin1String("sqlite"))
+            QSKIP("one unreachable server is enough");
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(QStringLiteral("db"));
+        const AppPaths paths(root.path());
+        writeSettings(paths, QStringLiteral("[Version]\nupted=1\n"));
+        GatewayConfig config;
+        config.localSqliteFile = paths.localSqliteFile();
+        config.central.driver = ServerConfig::Postgres;
+        config.central.host = QStringLiteral("127.0.0.1");
+        config.central.port = 9; // nothing listens there
+        config.central.user = QStringLiteral("nobody");
+        RecordingMessages messages;
+        MessageErrorSink sink;
+        TDMServer db(config, sink);
+        TMainWinFrm main(paths, &db);
+        TLoginFrm login(db, fixture::cipher(), paths, main);
+        login.show();
+        QTest::qWait(30);
+        messages.shown.clear();
+        messages.standard.clear(); // the local knowledge file does not exist here
+        login.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(fixture::OwnerPhone);
+        login.findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
+        login.pnlLoginClick();
+        QCOMPARE(messages.shown, QStringList({"网络异常，获取数据失败", "登陆过程发生网络连接错误，请重新登陆"}));
+        QVERIFY(!login.findChild<QLabel *>(QStringLiteral("lblPro"))->isVisible());
+        QVERIFY(!main.login().isLoggedIn());
+    }
+
+    void rememberedCredentials_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ticked");
+        const QString hex = fixture::cipher().EnCrypt(QStringLiteral("secret1"));
+        QTest::newRow("rotated") << hex.mid(4) + hex.left(4) << "secret1" << true;
+        QTest::newRow("not hexadecimal") << "XYZ-not-hex" << "" << false;
+        QTest::newRow("odd length") << "ABC" << "" << false;
+        QTest::newRow("none") << "" << "" << false;
+    }
+    void rememberedCredentials()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, password);
+        QFETCH(bool, ticked);
+        CY_SCRATCH_SERVER(s);
+        RecordingMessages messages;
+        writeSettings(s.paths(), QStringLiteral("[LOGIN]\nUSER=13800000000\nPWD=%1\n[Version]\nupted=1\n").arg(stored));
+        LoginScreen screen(s, s.paths());
+        QCOMPARE(screen.name->text(), fixture::OwnerPhone);
+        QCOMPARE(screen.password->text(), password);
+        QCOMPARE(screen.remember->isChecked(), ticked);
+        QCOMPARE(QApplication::focusWidget(), password.isEmpty() ? screen.name : screen.password);
+    }
+
+    void placeholders()
+    {
+        CY_SCRATCH_SERVER(s);
+        RecordingMessages messages;
+        LoginScreen screen(s, s.paths());
+        QCOMPARE(screen.name->text(), QStringLiteral("手机号码"));
+        QTest::mouseClick(screen.name, Qt::LeftButton);
+        QCOMPARE(screen.name->text(), QString());
+        QCOMPARE(screen.password->text(), QStringLiteral("密码"));
+        QCOMPARE(screen.password->echoMode(), QLineEdit::Normal);
+        QVERIFY(screen.login.findChild<QAction *>(QStringLiteral("imgUser"))->property("highlighted").toBool());
+        QTest::mouseClick(screen.password, Qt::LeftButton);
+        QCOMPARE(screen.password->text(), QString());
+        QCOMPARE(screen.password->echoMode(), QLineEdit::Password);
+        QVERIFY(screen.login.findChild<QAction *>(QStringLiteral("imgPwd"))->property("highlighted").toBool());
+        QVERIFY(!screen.login.findChild<QAction *>(QStringLiteral("imgUser"))->property("highlighted").toBool());
+
+        // Enter in the password box logs in at once.
+        screen.name->setText(fixture::OwnerPhone);
+        QTest::keyClicks(screen.password, QStringLiteral("bad"));
+        QTest::keyClick(screen.password, Qt::Key_Return);
+        QCOMPARE(messages.shown, QStringList{"用户名或密码错误"});
+    }
+
+    void versionCheck_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("serverVersion"); // empty: no published row
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("question");      // empty: nothing asked
+        QTest::addColumn<bool>("updaterStarted");
+        QTest::addColumn<QString>("versionAfter");
+        QTest::addColumn<QString>("uptedAfter");
+        const QString old = QStringLiteral("[Version]\nversion=1.0\ndate=20240101\nupted=1\n");
+        QTest::newRow("newer on server, accepted") << old << "2.0" << true << "版本升级提示|有最新版 v2.0，建议更新" << true << "2.0" << "0";
+        QTest::newRow("newer on server, cancelled") << old << "2.0" << false << "版本升级提示|有最新版 v2.0，建议更新" << false << "1.0" << "1";
+        QTest::newRow("differs only in case") << QString(old).replace("1.0", "v1.0") << "V1.0"  << true << "" << false << "v1.0" << "1";
+        QTest::newRow("no published release") << old << "" << true << "" << false << "1.0" << "1";
+        QTest::newRow("fresh installation") << "" << "2.0" << true << "版本升级提示|有新版是否更新" << true << "" << "0";
+        QTest::newRow("updated today") << QStringLiteral("[Version]\nversion=2.0\ndate=%1\nupted=1\n").arg(today())
+                                       << "3.0" << true << "" << false << "2.0" << "1";
+        QTest::newRow("update pending today") << QStringLiteral("[Version]\nversion=2.0\ndate=%1\nupted=0\n").arg(today())
+                                              << "3.0" << true << "版本升级提示|有新版是否更新" << true << "2.0" << "0";
+    }
+    void versionCheck()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, serverVersion);
+        QFETCH(bool, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, updaterStarted);
+        QFETCH(QString, versionAfter);
+        QFETCH(QString, uptedAfter);
+        CY_SCRATCH_SERVER(s);
+        if (!serverVersion.isEmpty())
+            QVERIFY(s.gateway().ExecLstSql({Sql("INSERT INTO version (version,flag) VALUES ('0.9',1)"),
+                                            Sql("INSERT INTO version (version,flag) VALUES (?,2)", {serverVersion})},
+                                           true));
+        writeSettings(s.paths(), ini);
+        RecordingMessages messages;
+        messages.answers = {answer};
+        LoginScreen screen(s, s.paths());
+        QCOMPARE(messages.questions, question.isEmpty() ? QStringList() : QStringList{question});
+        QCOMPARE(screen.started.size(), updaterStarted ? 1 : 0);
+        if (updaterStarted)
+            QCOMPARE(QFileInfo(screen.started.first()).completeBaseName(), QStringLiteral("更新器"));
+        const AppSettings settings(s.paths());
+        QCOMPARE(settings.version(), versionAfter);
+        QCOMPARE(settings.upted(), uptedAfter);
+        QVERIFY(!screen.login.findChild<QLabel *>(QStringLiteral("pnlChk"))->isVisible());
+        QCOMPARE(s.errors().messages(), QStringList());
+    }
+
+    void signUpChecks_data()
+    {
+        QTest::addColumn<QStringList>("form"); // name, address, contact, tel, password
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("standardDialog");
+        QTest::newRow("contact missing") << QStringList{"", "", " ", "", ""} << "联系人没有填写" << true;
+        QTest::newRow("contact too long") << QStringList{"馆", "", "12345678901", "", ""} << "联系人没有填写" << true;
+        QTest::newRow("name missing") << QStringList{" ", "", "张三", "", ""} << "中医馆名称没有填写" << false;
+        QTest::newRow("name too long") << QStringList{QString(21, QChar(u'馆')), "", "张三", "", ""} << "中医馆名称字数太多" << false;
+        QTest::newRow("phone not 11") << QStringList{"新馆", "", "张三", "1380000000", ""} << "电话号码为11位" << false;
+        QTest::newRow("password short") << QStringList{"新馆", "", "张三", "13700000000", " 123 "} << "密码不能小于4位" << false;
+        QTest::newRow("password 16") << QStringList{"新馆", "", "张三", "13700000000", QString(16, QLatin1Char('a'))}
+                                     << "密码长度不能超过15位" << false;
+        QTest::newRow("already registered") << QStringList{"澄砚堂", "杭州", "张医生", "13800000000", "1234"}
+                                            << "已注册，请与服务商联系" << false;
+    }
+    void signUpChecks()
+    {
+        QFETCH(QStringList, form);
+        QFETCH(QString, message);
+        QFETCH(bool, standardDialog);
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        RecordingMessages messages;
+        TRegUnitsFrm dialog(s.gateway(), fixture::cipher());
+        fillSignUp(dialog, form);
+        dialog.pnlLoginClick();
+        QCOMPARE(standardDialog ? messages.standard : messages.shown, QStringList{message});
+        QCOMPARE((standardDialog ? messages.shown : messages.standard), QStringList());
+        auto db = s.connect();
+        QString openError;
+        QVERIFY2(db->open(&openError), qPrintable(openError));
+        QCOMPARE(count(*db, QStringLiteral("shop")), 2);
+    }
+
+    void signUpStoresClinicAccountAndPrices()
+    {
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        RecordingMessages messages;
+        TRegUnitsFrm dialog(s.gateway(), fixture::cipher());
+        // Eleven characters with letters pass; a fifteen-character password is accepted.
+        const QStringList form{"仁心堂", "上海路1号", "赵医生", "1370000000x", "abcdefghijklmno"};
+        fillSignUp(dialog, form);
+        dialog.pnlLoginClick();
+        QCOMPARE(messages.shown, QStringList{"注册成功"});
+
+        ResultSet *rs = s.gateway().GetDB(Sql("SELECT id,contactName,address FROM shop WHERE name = ?", {"仁心堂"}), true);
+        QVERIFY(rs && rs->recordCount() == 1);
+        const int clinic = rs->integer("id");
+        QCOMPARE(rs->text("address"), QStringLiteral("上海路1号"));
+        rs = s.gateway().GetDB(Sql("SELECT shopName,name,userid,pwd,address,type FROM [user] WHERE shopId = ?", {clinic}), true);
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->text("shopName"), QStringLiteral("仁心堂"));
+        QCOMPARE(rs->text("name"), QStringLiteral("赵医生"));
+        QCOMPARE(rs->text("userid"), QStringLiteral("1370000000x"));
+        QCOMPARE(rs->text("pwd"), fixture::cipher().EnCrypt(QStringLiteral("abcdefghijklmno")));
+        QCOMPARE(rs->integer("type"), 1);
+        rs = s.gateway().GetDB(Sql("SELECT name,price FROM ope_shop WHERE shopId = ? ORDER BY OpeId", {clinic}), true);
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->text("name"), QStringLiteral("针刺"));
+        QCOMPARE(rs->number("price"), 30.0);
+        rs = s.gateway().GetDB(Sql("SELECT name,price,stock FROM herb_shop WHERE shopId = ? ORDER BY Id", {clinic}), true);
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->text("name"), QStringLiteral("黄芩"));
+        QCOMPARE(rs->number("price"), 0.5);
+        QCOMPARE(rs->number("stock"), 100.0);
+
+        dialog.pnlLoginClick();
+        QCOMPARE(messages.shown.last(), QStringLiteral("已注册，请与服务商联系"));
+    }
+
+    void failedSignUpLeavesNothing()
+    {
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        auto db = s.connect();
+        QString openError;
+        QVERIFY2(db->open(&openError), qPrintable(openError));
+        QSqlQuery query(db->database());
+        QString error;
+        QVERIFY2(db->exec(query, Sql("DROP TABLE herb_shop"), &error), qPrintable(error));
+        RecordingMessages messages;
+        TRegUnitsFrm dialog(s.gateway(), fixture::cipher());
+        const QStringList form{"仁心堂", "上海路1号", "赵医生", "13700000000", "abcd"};
+        fillSignUp(dialog, form);
+        dialog.pnlLoginClick();
+        QCOMPARE(messages.shown, QStringList{"注册失败"});
+        QCOMPARE(count(*db, QStringLiteral("shop")), 2);
+        QCOMPARE(count(*db, QStringLiteral("ope_shop")), 2);
+        QCOMPARE(count(*db, QStringLiteral("[user]")), 3);
+    }
+
+    void passwordChange()
+    {
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        RecordingMessages messages;
+        writeSettings(s.paths(), QStringLiteral("[Version]\nupted=1\n"));
+        LoginScreen screen(s, s.paths());
+        screen.logIn(fixture::OwnerPhone, fixture::OwnerPassword);
+        QCOMPARE(screen.main.login().UserId, QStringLiteral("1"));
+
+        TUptPwdFrm dialog(s.gateway(), fixture::cipher(), [&] { return screen.login.typedPassword(); },
+                          screen.main.login().UserId);
+        auto *oldBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_old"));
+        auto *newBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_new"));
+        auto change = [&](const QString &oldPwd, const QString &newPwd) {
+            oldBox->setText(oldPwd);
+            newBox->setText(newPwd);
+            dialog.pnlSaveClick();
+            return messages.shown.takeLast();
+        };
+        QCOMPARE(change(fixture::OwnerPassword, QStringLiteral("12345")), QStringLiteral("密码长度不能小于6位"));
+        QCOMPARE(change(fixture::OwnerPassword, QStringLiteral("      ")), QStringLiteral("密码长度不能小于6位"));
+        QCOMPARE(change(QStringLiteral("000000"), QStringLiteral("new-pass")), QStringLiteral("旧密码不相符"));
+        QCOMPARE(change(fixture::OwnerPassword, QStringLiteral(" new-pass ")), QStringLiteral("保存成功"));
+
+        auto db = s.connect();
+        QString openError;
+        QVERIFY2(db->open(&openError), qPrintable(openError));
+        QCOMPARE(storedPwd(*db, 1), fixture::cipher().EnCrypt(QStringLiteral("new-pass")));
+        // The other clinic's account with the same phone number keeps its password.
+        QCOMPARE(storedPwd(*db, 3), fixture::cipher().EnCrypt(QStringLiteral("abcdef")));
+        // A second change in the same run still expects the password typed at login.
+        QCOMPARE(change(QStringLiteral("new-pass"), QStringLiteral("third-pass")), QStringLiteral("旧密码不相符"));
+        QCOMPARE(change(fixture::OwnerPassword, QStringLiteral("third-pass")), QStringLiteral("保存成功"));
+    }
+
+    void workstationStartsWithLogin()
+    {
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        AppSettings settings(s.paths());
+        settings.setServer(s.config());
+        settings.file().writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"));
+        settings.setUpted(QStringLiteral("1"));
+        RecordingMessages messages;
+        Workstation workstation(s.paths());
+        workstation.start();
+        QVERIFY(workstation.loginWindow().isVisible());
+        QCOMPARE(workstation.loginWindow().windowModality(), Qt::ApplicationModal);
+        QVERIFY(!workstation.mainWindow().isVisible());
+        QTest::qWait(30);
+        workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(fixture::OwnerPhone);
+        workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
+        workstation.loginWindow().pnlLoginClick();
+        QVERIFY(workstation.mainWindow().isVisible());
+        QVERIFY(workstation.mainWindow().webSql());
+        // The three steps load the (empty) knowledge and the clinic's price list.
+        auto *aiLabel = workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblAI"));
+        QTRY_COMPARE(aiLabel->text(), QStringLiteral("AI数据  √"));
+        QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReBaseData"))->text(),
+                 QStringLiteral("基础数据  √"));
+        QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReHerb"))->text(),
+                 QStringLiteral("中药数据  √"));
+        QVERIFY(!workstation.mainWindow().loadPanel()->isVisible());
+        QCOMPARE(workstation.mainWindow().LstHerbPrice().GetHerbNameById(QStringLiteral("1")), QStringLiteral("黄芩"));
+        QCOMPARE(messages.shown, QStringList());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

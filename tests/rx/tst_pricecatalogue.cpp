@@ -1,0 +1,152 @@
+// The clinic's price catalogue: the central price lists, then the local
+// treatment definitions, and the id lookups on them.
+#include "AppSettings.h"
+#include "DbConnection.h"
+#include "HerbPriceCatalogue.h"
+#include "ScratchServer.h"
+#include "TextCipher.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using testsupport::ScratchServer;
+
+namespace {
+
+const TextCipher &cipher()
+{
+    static const TextCipher c(AppSettings::DefaultCipherKey);
+    return c;
+}
+
+// Clinic 1 sells two herbs (one withdrawn), a patent medicine, a consumable and
+// two treatments; clinic 2 sells one herb. The local file defines three treatments.
+bool seed(ScratchServer &s, QString *error)
+{
+    const bool central = s.gateway().ExecLstSql(
+        {Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,bigUnit,dosage,useway,taboo,sbf,toxicity,classid,flag,strLen) "
+             "VALUES (1,10,'黄芩','HQ',0.5,'g','袋','10','','12,5','甘草','',1,1,2)"),
+         Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (1,11,'半夏','BX',0.8,1,-1,2)"),
+         Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,bigUnit,useway,classid,flag,strLen) "
+             "VALUES (1,12,'六味地黄丸','LWDHW',25,'粒','盒','口服',2,1,5)"),
+         Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (1,7,'艾灸贴','AJT',3,3,1,3)"),
+         Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (2,10,'别家黄芩','BJHQ',9,1,1,4)"),
+         Sql("INSERT INTO ope_shop (shopId,OpeId,name,Pinyin,price,disPrice,class,useway,strLen) "
+             "VALUES (1,7,'拔罐','BG',40,35,'理疗','留罐10分钟',2)"),
+         Sql("INSERT INTO ope_shop (shopId,OpeId,name,Pinyin,price,class,strLen) VALUES (1,8,'针刺治疗','ZCZL',30,'针灸',4)")},
+        true);
+    if (!central) {
+        *error = s.gateway().lastError();
+        return false;
+    }
+    auto local = DbConnection::localSqlite(s.paths().localSqliteFile(), false);
+    if (!local->open(error))
+        return false;
+    const QList<Sql> rows{
+        Sql("INSERT INTO ope (Id,name2,pinyin,class,ids,[useway],strlen) VALUES (8,?,'ZCZL','理疗','',?,4)",
+            {cipher().EnCrypt("针刺治疗"), "平补平泻"}),
+        Sql("INSERT INTO ope (Id,name2,pinyin,class,ids,[useway],strlen) VALUES (9,?,'TN','理疗',?,'',2)",
+            {cipher().EnCrypt("推拿"), cipher().EnCrypt("36,足三里|40,丰隆")}),
+        Sql("INSERT INTO ope (Id,name2,pinyin,class,ids,[useway],strlen) VALUES (20,?,'TZ','针灸','','',2)",
+            {cipher().EnCrypt("体针")}),
+        Sql("INSERT INTO ope (Id,name2,pinyin,class,ids,[useway],strlen) VALUES (21,?,'HL','护理','','',2)",
+            {cipher().EnCrypt("护理")}),
+        Sql("INSERT INTO ope (Id,name2,pinyin,class,ids,[useway],strlen) VALUES (22,'not-hex','X','理疗','','',1)")};
+    for (const Sql &row : rows) {
+        QSqlQuery query(local->database());
+        if (!local->exec(query, row, error))
+            return false;
+    }
+    return true;
+}
+
+QStringList describe(const HerbPriceCatalogue &catalogue)
+{
+    QStringList lines;
+    for (const TAliease &item : catalogue.items())
+        lines << QStringList{item.classId, item.id, item.name, QString::number(item.price)}.join(QLatin1Char(':'));
+    return lines;
+}
+
+} // namespace
+
+class TestPriceCatalogue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::addServerRows(); }
+
+    void loadsCentralThenLocal()
+    {
+        CY_SCRATCH_SERVER(s);
+        QString error;
+        QVERIFY2(seed(s, &error), qPrintable(error));
+        HerbPriceCatalogue catalogue;
+        QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
+        QCOMPARE(s.errors().messages(), QStringList());
+
+        // Central rows by name length (the withdrawn herb left out), then local ones
+        // by name length; local acupuncture and nursing definitions and an
+        // unreadable one are left out.
+        const QStringList lines = describe(catalogue);
+        QCOMPARE(QSet<QString>(lines.begin(), lines.begin() + 2), (QSet<QString>{"1:10:黄芩:0.5", "3:7:拔罐:40"}));
+        QCOMPARE(lines.mid(2), QStringList({"3:7:艾灸贴:3", "3:8:针刺治疗:30", "2:12:六味地黄丸:25", "3:9:推拿:0", "3:8:针刺治疗:0"}));
+
+        const TAliease &herb = catalogue.items().at(lines.indexOf("1:10:黄芩:0.5"));
+        QCOMPARE(herb.taboo, QStringLiteral("12,5"));
+        QCOMPARE(herb.sbf, QStringLiteral("甘草"));
+        QCOMPARE(herb.units, QStringLiteral("g"));
+        QCOMPARE(herb.bigUnit, QStringLiteral("袋"));
+        QCOMPARE(herb.dosage, QStringLiteral("10"));
+        QCOMPARE(herb.disPrice, QStringLiteral("0"));
+        const TAliease &cupping = catalogue.items().at(lines.indexOf("3:7:拔罐:40"));
+        QCOMPARE(cupping.className, QStringLiteral("理疗"));
+        QCOMPARE(cupping.useway, QStringLiteral("留罐10分钟"));
+        QCOMPARE(cupping.disPrice.toDouble(), 35.0);
+        const TAliease &massage = catalogue.items().at(lines.indexOf("3:9:推拿:0"));
+        QCOMPARE(massage.ids, QStringLiteral("36,足三里|40,丰隆"));
+        QCOMPARE(massage.className, QStringLiteral("理疗"));
+
+        // Lookups take the first fit: the clinic's own price wins over a local definition.
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("8"), QStringLiteral("3")), 30.0);
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("9"), QStringLiteral("3")), 0.0);
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("1")), 0.5);
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("2")), 0.0);
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("11"), QStringLiteral("1")), 0.0);
+        QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("10")), QStringLiteral("黄芩"));
+        QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("12")), QString()); // a patent medicine
+        QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("99")), QString());
+
+        // A second load appends a second copy; lookups do not change.
+        QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
+        QCOMPARE(catalogue.items().size(), 2 * lines.size());
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("8"), QStringLiteral("3")), 30.0);
+    }
+
+    void failures()
+    {
+        CY_SCRATCH_SERVER(s);
+        QString error;
+        QVERIFY2(seed(s, &error), qPrintable(error));
+
+        // The local Access file is missing: reported, the central items stay.
+        HerbPriceCatalogue catalogue;
+        QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 0, cipher()));
+        QCOMPARE(catalogue.items().size(), 5);
+        QCOMPARE(s.errors().reports.size(), 1);
+
+        // The central read fails: reported by the gateway, nothing added.
+        auto central = s.connect();
+        QVERIFY2(central->open(&error), qPrintable(error));
+        QSqlQuery query(central->database());
+        QVERIFY2(central->exec(query, Sql("DROP TABLE ope_shop"), &error), qPrintable(error));
+        HerbPriceCatalogue empty;
+        QVERIFY(!empty.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
+        QVERIFY(empty.items().isEmpty());
+        QCOMPARE(s.errors().messages().last(), QStringLiteral("网络异常，获取数据失败"));
+    }
+};
+
+QTEST_MAIN(TestPriceCatalogue)
+#include "tst_pricecatalogue.moc"
