@@ -96,13 +96,15 @@ bool shootShell(ShotSheet &sheet)
         login.pnlLoginClick();
 
         TMainWinFrm &main = workstation.mainWindow();
-        ok = ok && ShotSheet::waitUntil([&] { return main.isVisible() && main.loadPanel()->isVisible(); }, 5000);
-        ShotSheet::waitUntil([] { return false; }, 300);
+        auto *aiStep = main.findChild<QLabel *>(QStringLiteral("lblAI"));
+        ok = ok && ShotSheet::waitUntil([&] { return main.isVisible() && aiStep->text() != QStringLiteral("AI数据"); }, 5000);
         ok = ok && saveAt(sheet, &main, QSize(1366, 768), QStringLiteral("shell-main-1366x768"));
         ok = ok && saveAt(sheet, &main, QSize(1920, 1080), QStringLiteral("shell-main-1920x1080"));
         ok = ok && saveAt(sheet, &main, QSize(1093, 614), QStringLiteral("shell-main-reduced-1366x768"));
+        // The loading panel as it stays after a failed step.
+        main.loadPanel()->show();
+        ok = ok && saveAt(sheet, &main, QSize(1366, 768), QStringLiteral("shell-main-loading-1366x768"));
         main.loadPanel()->hide();
-        ok = ok && saveAt(sheet, &main, QSize(1366, 768), QStringLiteral("shell-main-loaded-1366x768"));
 
         main.openFunctionMenu();
         ok = ok && sheet.save(main.functionMenu(), QStringLiteral("shell-menu"));
