@@ -135,7 +135,9 @@ void TBaseFrm::showEvent(QShowEvent *event)
 {
     Init();
     look::roundCorners(this, 5);
-    centreOnOwner();
+    // A dialog placed by its opener stays where it was put.
+    if (!testAttribute(Qt::WA_Moved))
+        centreOnOwner();
     QDialog::showEvent(event);
 }
 

@@ -23,7 +23,8 @@ public:
     void Init();
     // Tag 1 hides the notice panel; any other tag shows it on top with `title`.
     void SetPBS(const QString &title, int tag);
-    // The window the dialog is centred on when shown (default: its parent).
+    // The window the dialog is centred on when it is shown and has not been
+    // placed (moved) by its opener (default: its parent).
     void setOwner(QWidget *owner);
 
 protected:

@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -163,10 +164,7 @@ void TMainWinFrm::buildTopBar()
 
     pnlClose = chromeButton(QStringLiteral("pnlClose"), pnlTop, look::Role::CloseButton);
     pnlClose->setPixmap(look::glyph(look::Glyph::Close, look::palette::Text, 18));
-    connect(pnlClose, &ClickLabel::clicked, this, [this] {
-        storeColumnWidths();
-        QApplication::quit();
-    });
+    connect(pnlClose, &ClickLabel::clicked, this, &QWidget::close);
 
     auto *layout = new QHBoxLayout(pnlTop);
     layout->setContentsMargins(10, 0, 0, 0);
@@ -572,6 +570,14 @@ void TMainWinFrm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     centreLoadPanel();
+}
+
+// Closing the main window ends the program, after keeping two grids' column widths.
+void TMainWinFrm::closeEvent(QCloseEvent *event)
+{
+    storeColumnWidths();
+    event->accept();
+    QApplication::quit();
 }
 
 void TMainWinFrm::centreLoadPanel()

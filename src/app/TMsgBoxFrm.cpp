@@ -34,6 +34,7 @@ void TMsgBoxFrm::showModal(const QString &text, QWidget *owner)
 {
     lblMsg->setText(text);
     setOwner(owner);
+    setAttribute(Qt::WA_Moved, false); // centred on its owner each time
     exec();
 }
 

@@ -479,6 +479,13 @@ private Q_SLOTS:
                  QStringLiteral("中药数据  √"));
         QVERIFY(!workstation.mainWindow().loadPanel()->isVisible());
         QCOMPARE(workstation.mainWindow().LstHerbPrice().GetHerbNameById(QStringLiteral("1")), QStringLiteral("黄芩"));
+
+        // "修改密码" opens the password change at the main window's right edge, under the top bar.
+        TMainWinFrm &main = workstation.mainWindow();
+        main.functionMenu()->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+        auto *password = main.findChild<TUptPwdFrm *>();
+        QVERIFY(password && password->isVisible());
+        QCOMPARE(password->pos(), main.mapToGlobal(QPoint(main.width() - password->width() - 5, 50)));
         QCOMPARE(messages.shown, QStringList());
     }
 };
