@@ -1,10 +1,8 @@
 #include "Shots.h"
 
 #include "AppSettings.h"
-#include "DbConnection.h"
 #include "Look.h"
 #include "MessageService.h"
-#include "Schema.h"
 #include "TLoginFrm.h"
 #include "TMainWinFrm.h"
 #include "TMsgBoxFrm.h"
@@ -13,16 +11,19 @@
 #include "Workstation.h"
 
 #include <QApplication>
-#include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
-// The login window, the main window after a login to a small clinic (at two
-// screen sizes and in its reduced state), the function menu and the shell's dialogs.
+// The login window, the main window after the demo login (at two screen sizes
+// and in its reduced state), the function menu and the shell's dialogs.
 namespace {
 
 class PrintedMessages : public MessageService
@@ -37,32 +38,33 @@ public:
     }
 };
 
-bool prepareInstallation(const AppPaths &paths)
+// Prepares an installation the way the run command does: embedded server,
+// knowledge built from kb/ and the demo clinic, by the cytool beside this program.
+std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
 {
+    const QString cytool = QCoreApplication::applicationDirPath() + QStringLiteral("/cytool");
+    const QString kb = QStringLiteral(CY_KB_SOURCE_DIR);
     QDir().mkpath(paths.serverDir());
-    QString error;
-    auto central = DbConnection::central(ServerConfig::embedded(paths.serverDir()), true);
-    auto local = DbConnection::localSqlite(paths.localSqliteFile(), false);
-    if (!central->open(&error) || !Schema(*central, Schema::Target::Central).init(&error) || !local->open(&error)
-        || !Schema(*local, Schema::Target::Local).init(&error)) {
-        std::fprintf(stderr, "screenshots: %s\n", qUtf8Printable(error));
-        return false;
+    AppSettings(paths).file().writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"));
+    AppSettings(paths).setUpted(QStringLiteral("1"));
+    const QString ini = paths.settingsFile();
+    const QList<QStringList> steps{
+        {"db", "init", "--sqlite", paths.serverDir()},
+        {"db", "init", "--local", paths.localSqliteFile()},
+        {"kb", "build", "--kb", kb, "--settings", ini, "--local", paths.localSqliteFile(), "--sqlite", paths.serverDir()},
+        {"demo", "seed", "--kb", kb, "--settings", ini, "--sqlite", paths.serverDir(), "--json"}};
+    QByteArray output;
+    for (const QStringList &step : steps) {
+        QProcess process;
+        process.start(cytool, step);
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            std::fprintf(stderr, "screenshots: cytool %s failed: %s\n", qUtf8Printable(step.join(QLatin1Char(' '))),
+                         process.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        output = process.readAllStandardOutput();
     }
-    AppSettings settings(paths);
-    settings.file().writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"));
-    settings.setVersion(QStringLiteral("1.0.0"));
-    settings.setVersionDate(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    settings.setUpted(QStringLiteral("1"));
-    return true;
-}
-
-bool seedClinic(TDMServer &db, const TextCipher &cipher)
-{
-    return db.ExecLstSql({Sql("INSERT INTO shop (name,contactName,tel,address) VALUES (?,?,?,?)",
-                              {"澄砚中医馆", "张医生", "13800000000", "杭州市"}),
-                          Sql("INSERT INTO [user] (shopId,shopName,name,userid,pwd,type) VALUES (1,?,?,?,?,1)",
-                              {"澄砚中医馆", "张医生", "13800000000", cipher.EnCrypt(QStringLiteral("123456"))})},
-                         true);
+    return QJsonDocument::fromJson(output).object();
 }
 
 bool saveAt(ShotSheet &sheet, QWidget *window, const QSize &size, const QString &name)
@@ -80,19 +82,19 @@ bool shootShell(ShotSheet &sheet)
     messages::install(&messages);
     QTemporaryDir root;
     const AppPaths paths(root.path());
-    bool ok = prepareInstallation(paths);
-    {
+    const std::optional<QJsonObject> demo = prepareInstallation(paths);
+    bool ok = demo.has_value();
+    if (ok) {
         Workstation workstation(paths);
         TextCipher cipher(AppSettings(paths).cipherKey());
         StderrErrorSink errors;
-        TDMServer seeding(GatewayConfig::fromSettings(paths, AppSettings(paths)), errors);
-        ok = ok && seedClinic(seeding, cipher);
+        TDMServer db(GatewayConfig::fromSettings(paths, AppSettings(paths)), errors);
 
         TLoginFrm &login = workstation.loginWindow();
         workstation.start();
         ok = ok && sheet.save(&login, QStringLiteral("shell-login"));
-        login.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("13800000000"));
-        login.findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(QStringLiteral("123456"));
+        login.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(demo->value(QStringLiteral("phone")).toString());
+        login.findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(demo->value(QStringLiteral("password")).toString());
         login.pnlLoginClick();
 
         TMainWinFrm &main = workstation.mainWindow();
@@ -113,9 +115,9 @@ bool shootShell(ShotSheet &sheet)
         TMsgBoxFrm box;
         box.findChild<QLabel *>(QStringLiteral("lblMsg"))->setText(QStringLiteral("登陆过程发生网络连接错误，请重新登陆"));
         ok = ok && sheet.save(&box, QStringLiteral("shell-message"));
-        TRegUnitsFrm signUp(seeding, cipher);
+        TRegUnitsFrm signUp(db, cipher);
         ok = ok && sheet.save(&signUp, QStringLiteral("shell-signup"));
-        TUptPwdFrm password(seeding, cipher, [] { return QString(); }, QStringLiteral("1"));
+        TUptPwdFrm password(db, cipher, [] { return QString(); }, QStringLiteral("1"));
         ok = ok && sheet.save(&password, QStringLiteral("shell-password"));
     }
     messages::install(nullptr);
