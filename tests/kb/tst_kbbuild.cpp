@@ -1,6 +1,7 @@
 #include "DemoSeeder.h"
 #include "KbBuilder.h"
 #include "KbCompiler.h"
+#include "KbDbLinter.h"
 #include "KbSources.h"
 
 #include "DbConnection.h"
@@ -115,6 +116,43 @@ private Q_SLOTS:
 
         const auto option = rows(*db, Sql("SELECT name2, symId FROM symptom_option WHERE symId > 0 ORDER BY aid LIMIT 1"));
         QCOMPARE(decipher(option[0][0]), m_model.optionPages.first().items[1].finding);
+    }
+
+    void builtDatabasesAreCheckedRowByRow()
+    {
+        CY_SCRATCH_SERVER(scratch);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cy.db"));
+        auto central = scratch.connect();
+        QString error;
+        QVERIFY2(kb::KbBuilder(m_compiled).buildLocal(file, &error), qPrintable(error));
+        QVERIFY2(kb::KbBuilder(m_compiled).buildCatalog(*central, &error), qPrintable(error));
+        auto local = DbConnection::localSqlite(file, false);
+
+        kb::Problems clean;
+        kb::lintLocalDb(*local, file, m_cipher, clean);
+        kb::lintCatalog(*central, *local, QStringLiteral("central"), m_cipher, clean);
+        QVERIFY(clean.isEmpty());
+
+        // A name that does not decipher, a unit cut short and a herb list with three parts.
+        const int synId = m_model.syndromes.first().id;
+        const int groupId = m_model.formulaGroups.first().id;
+        QSqlQuery q(local->database());
+        QVERIFY(local->exec(q, Sql("UPDATE aliases SET name2 = 'XYZ' WHERE type = 5 AND id = 1"), &error));
+        QSqlQuery c(central->database());
+        QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.syn SET SymIdStr = substr(SymIdStr, 2) WHERE ID = ?", {synId}), &error));
+        QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.pre_herb_grp SET herIds = '1,麻黄,9' WHERE id = ?", {groupId}), &error));
+
+        kb::Problems problems;
+        kb::lintLocalDb(*local, file, m_cipher, problems);
+        kb::lintCatalog(*central, *local, QStringLiteral("central"), m_cipher, problems);
+        QStringList texts;
+        for (const kb::Problem &p : problems.items())
+            texts.append(p.toString());
+        const QString all = texts.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("aliases 1: an enciphered column does not decipher")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("ai_tcm.syn %1: SymIdStr unit 1").arg(synId)), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("ai_tcm.pre_herb_grp %1: herb entry 1").arg(groupId)), qPrintable(all));
     }
 
     void catalogHoldsTheRulesAndFormulas()
