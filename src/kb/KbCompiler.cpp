@@ -327,6 +327,7 @@ private:
         }
         if (cardinal.isEmpty())
             p.add(s.at, QStringLiteral("a syndrome needs a chief line: without one it is never proposed for a chief complaint"));
+        checkChiefCoversLeadingFindings(s);
         if (cardinal.size() > 5)
             p.add(s.at, QStringLiteral("more than 5 chief lines; only 5 are read"));
         c.symIdStr = units.join(QLatin1Char('-'));
@@ -347,6 +348,28 @@ private:
         }
         checkCoded(s, c);
         return c;
+    }
+
+    // A syndrome whose chief line misses one of its own findings that may lead a
+    // consultation is hidden whenever the doctor makes that finding the chief complaint.
+    void checkChiefCoversLeadingFindings(const Syndrome &s) const
+    {
+        QSet<const Finding *> chief;
+        for (const RuleLine &line : s.rules) {
+            if (line.kind != RuleLine::Kind::Chief)
+                continue;
+            for (const RuleLine::Unit &u : line.units)
+                chief.insert(m_findingByName.value(u.finding));
+        }
+        for (const RuleLine &line : s.rules) {
+            if (line.kind != RuleLine::Kind::Group)
+                continue;
+            for (const RuleLine::Unit &u : line.units) {
+                const Finding *f = m_findingByName.value(u.finding);
+                if (f && f->primary && !chief.contains(f))
+                    p.add(line.at, QStringLiteral("%1 may be a chief complaint; name it on the chief line too").arg(f->name));
+            }
+        }
     }
 
     // The coded strings as stored, whether built from readable lines or written

@@ -59,6 +59,7 @@ private Q_SLOTS:
         const QString head = QStringLiteral("[900] 测试证\ndep: 1\ntreat: 测试\nformulas: 麻黄汤\nsource: 测试\nchief: 10 | 发热\n");
         const QString group = QStringLiteral("group: 1 40 | 恶寒 无汗\n");
         QTest::newRow("unknown finding") << "syndromes.txt" << head + "group: 1 40 | 恶寒 不存在的症状 <<\n" << "unknown finding";
+        QTest::newRow("leading finding missing from the chief line") << "syndromes.txt" << head + "group: 1 40 | 恶寒 咳嗽 <<\n" << "chief complaint";
         QTest::newRow("OR digit beyond the group") << "syndromes.txt" << head + "group: 3 40 | 恶寒 无汗 <<\n" << "OR digit 3";
         QTest::newRow("weight not a digit") << "syndromes.txt" << head + "group: 1 40 | 恶寒+x <<\n" << "weight";
         QTest::newRow("SymIdStr unit length") << "syndromes.txt" << head + group + "code.SymIdStr: 1101x0002-1001x00020 <<\n" << "ten characters";
