@@ -30,10 +30,6 @@ public:
     {
         QList<QHash<QString, QString>> out;
         QString error;
-        if (!m_db.open(&error)) {
-            m_problems.add({m_label, 0}, error);
-            return out;
-        }
         QSqlQuery q(m_db.database());
         if (!m_db.exec(q, Sql(sql), &error)) {
             m_problems.add({m_label, 0}, error);
@@ -47,6 +43,16 @@ public:
             out.append(row);
         }
         return out;
+    }
+
+    // Opens the database; a failure is the one problem reported for it.
+    bool open()
+    {
+        QString error;
+        if (m_db.open(&error))
+            return true;
+        m_problems.add({m_label, 0}, error);
+        return false;
     }
 
     void report(const QString &table, const QString &id, const QString &message)
@@ -109,6 +115,8 @@ void report(TableReader &r, const QString &table, const QString &id, const QStri
 void lintLocalDb(DbConnection &local, const QString &label, const TextCipher &cipher, Problems &problems)
 {
     TableReader r(local, label, problems);
+    if (!r.open())
+        return;
     const LocalNames names = readNames(r, cipher, true);
     for (const QString &table : {QStringLiteral("symptom_option"), QStringLiteral("symptom_option_sub")}) {
         for (const auto &row : r.rows(QStringLiteral("SELECT symId, name2 FROM ") + table)) {
@@ -145,8 +153,10 @@ void lintCatalog(DbConnection &central, DbConnection &local, const QString &labe
 {
     Problems ignored;
     TableReader localReader(local, label, ignored);
-    const LocalNames names = readNames(localReader, cipher, false);
     TableReader r(central, label, problems);
+    if (!localReader.open() || !r.open())
+        return;
+    const LocalNames names = readNames(localReader, cipher, false);
     for (const auto &row : r.rows(QStringLiteral("SELECT ID, [OR], Weight, SymIdStr, DifferentialDiagnosisIdStr, CardinalSymptomIdStr, "
                                                  "SymModIdStr, DecWeightSymIdStr, MatchModFlag FROM ai_tcm.syn"))) {
         const QString id = row.value("id");

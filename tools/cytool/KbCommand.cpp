@@ -59,10 +59,14 @@ int build(const QCommandLineParser &p, const TextCipher &cipher)
     if (central && !builder.buildCatalog(*central->connection, &error))
         return cli::fail(Name, QStringLiteral("%1: %2").arg(central->label, error));
     QJsonObject counts;
-    for (const QList<kb::TableData> &tables : {compiled.local, compiled.catalog}) {
+    auto count = [&counts](const QList<kb::TableData> &tables) {
         for (const kb::TableData &t : tables)
             counts.insert(t.name, int(t.rows.size()));
-    }
+    };
+    if (!localPath.isEmpty())
+        count(compiled.local);
+    if (central)
+        count(compiled.catalog);
     if (p.isSet(QStringLiteral("json"))) {
         cli::printJson(QJsonDocument(QJsonObject{{"local", localPath}, {"central", central ? central->label : QString()}, {"rows", counts}}));
     } else {
