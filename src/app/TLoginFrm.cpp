@@ -30,9 +30,9 @@ const QString NamePlaceholder = QStringLiteral("手机号码");
 const QString PasswordPlaceholder = QStringLiteral("密码");
 constexpr int SideWidth = 388;
 
-QLabel *text(const QString &caption, QWidget *parent, int pixelSize, bool bold = false)
+QLabel *caption(const QString &text, QWidget *parent, int pixelSize, bool bold = false)
 {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new QLabel(text, parent);
     label->setFont(look::screenFont(pixelSize, bold));
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -106,10 +106,10 @@ void TLoginFrm::buildSide()
     logo->setObjectName(QStringLiteral("imgLogo"));
     logo->setPixmap(look::glyph(look::Glyph::Logo, look::palette::Text, 96));
     logo->setGeometry((SideWidth - 96) / 2, 150, 96, 96);
-    auto *product = text(QStringLiteral("澄砚AI经方系统"), pnlSide, 34, true);
+    auto *product = caption(QStringLiteral("澄砚AI经方系统"), pnlSide, 34, true);
     product->setObjectName(QStringLiteral("imgProduct"));
     product->setGeometry(0, 280, SideWidth, 56);
-    auto *scope = text(QStringLiteral("(集经方/时方/名医验方)"), pnlSide, 18);
+    auto *scope = caption(QStringLiteral("(集经方/时方/名医验方)"), pnlSide, 18);
     scope->setObjectName(QStringLiteral("lblScope"));
     scope->setGeometry(0, 345, SideWidth, 32);
 }
@@ -129,7 +129,7 @@ void TLoginFrm::buildPage()
     imgClose->setGeometry(pageWidth - 44, 14, 30, 30);
     connect(imgClose, &ClickLabel::clicked, this, &QWidget::close);
 
-    auto *heading = text(QStringLiteral("用 户 登 陆"), pnlPage, 28, true);
+    auto *heading = caption(QStringLiteral("用 户 登 陆"), pnlPage, 28, true);
     heading->setObjectName(QStringLiteral("lblTitle"));
     heading->setGeometry(0, 105, pageWidth, 50);
 
@@ -166,12 +166,12 @@ void TLoginFrm::buildPage()
     pnlLogin->setFont(look::screenFont(20, true));
     pnlLogin->setGeometry(left, 384, boxWidth, 50);
     connect(pnlLogin, &ClickLabel::clicked, this, &TLoginFrm::pnlLoginClick);
-    lblPro = text(QStringLiteral("......"), pnlLogin, 20, true);
+    lblPro = caption(QStringLiteral("......"), pnlLogin, 20, true);
     lblPro->setObjectName(QStringLiteral("lblPro"));
     lblPro->setGeometry(boxWidth - 90, 0, 80, 50);
     lblPro->hide();
 
-    pnlChk = text(QStringLiteral("正在检测新版本"), pnlPage, 14);
+    pnlChk = caption(QStringLiteral("正在检测新版本"), pnlPage, 14);
     pnlChk->setObjectName(QStringLiteral("pnlChk"));
     pnlChk->setGeometry(left, height() - 60, 140, 30);
     pnlChk->hide();

@@ -541,7 +541,6 @@ void TMainWinFrm::showEvent(QShowEvent *event)
 void TMainWinFrm::Init()
 {
     setSizeState(1);
-    pnlS1->setGeometry(edtS->mapTo(this, QPoint(0, edtS->height())).x(), pnlTop->height(), edtS->width(), 300);
     QTimer::singleShot(10, this, &TMainWinFrm::startupLoading);
 }
 
@@ -553,7 +552,7 @@ void TMainWinFrm::startupLoading()
         for (const auto &builder : std::as_const(m_builders))
             builder(*this);
     }
-    centreLoadPanel();
+    placeOverlays();
     pnlLoadData->show();
     pnlLoadData->raise();
 
@@ -569,7 +568,7 @@ void TMainWinFrm::startupLoading()
 void TMainWinFrm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    centreLoadPanel();
+    placeOverlays();
 }
 
 // Closing the main window ends the program, after keeping two grids' column widths.
@@ -580,9 +579,11 @@ void TMainWinFrm::closeEvent(QCloseEvent *event)
     QApplication::quit();
 }
 
-void TMainWinFrm::centreLoadPanel()
+// The loading panel in the middle, the search results under the search box.
+void TMainWinFrm::placeOverlays()
 {
     pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
+    pnlS1->setGeometry(edtS->mapTo(this, QPoint(0, 0)).x(), pnlTop->height(), edtS->width(), 300);
 }
 
 bool TMainWinFrm::eventFilter(QObject *watched, QEvent *event)

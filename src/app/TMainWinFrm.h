@@ -114,7 +114,7 @@ private:
     void buildMenu();
     void Init();
     void startupLoading();
-    void centreLoadPanel();
+    void placeOverlays();
     void runMenuItem(const QString &itemName);
     void runGuardedMenuItem(const QString &itemName, const QString &right);
     bool routeWheel(int delta);
