@@ -198,7 +198,7 @@ void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, c
         const qsizetype p = code.isEmpty() ? -1 : SymIdStr.indexOf(code);
         if (p < 0)
             continue;
-        rules::countMatch(SymIdStr, p, ChiefComplainStr.contains(code), orDigit.data(), rate.data(), count.data(),
+        rules::countMatch(rules::unitAt(SymIdStr, p), ChiefComplainStr.contains(code), orDigit.data(), rate.data(), count.data(),
                           additions, [&](int g) { return ChkMustSym(g, LstSymId, SymIdStr) == 0; });
     }
     const rules::MainScore score = rules::settleGroups(orDigit.data(), rate.data(), count.data(), additions,

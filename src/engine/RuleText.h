@@ -71,18 +71,30 @@ int readFlag(QStringView flags, int position, int syndromeId, const QString &col
 // The last steps of the main score once every matched finding has been counted: each group
 // slot (1..15) with an OR digit and a count not excluded adds its rate, then the additions,
 // then the bonus of at least five groups all full. Returns the score and the matched count.
-// One finding code found first at position p of SymIdStr: its unit's weight digit (two places
-// before) is added; its group (the character five places before) counts it, and is excluded
+// What the main score reads around a finding code found first at position p of SymIdStr:
+// the weight digit two places before it (0 when that is not a digit) and the group of the
+// character five places before it (0 when that is not a group character).
+struct UnitMark
+{
+    int weight;
+    int group;
+};
+
+inline UnitMark unitAt(QStringView symIdStr, qsizetype p)
+{
+    const QChar weight = charAt(symIdStr, p - 2);
+    return {weight >= u'0' && weight <= u'9' ? weight.unicode() - u'0' : 0, chrToInt(charAt(symIdStr, p - 5))};
+}
+
+// Counts one matched finding: its weight digit is added; its group counts it, and is excluded
 // (count -15) when the group's requirement is unmet (mustMet(group) false); a code that is
 // also in the chief finding adds a fifth of a group rate of at least 8 per finding.
 template<typename MustMet>
-void countMatch(QStringView symIdStr, qsizetype p, bool inChief, const int *orDigit, const int *rate, int *count,
-                int &additions, MustMet mustMet)
+void countMatch(UnitMark unit, bool inChief, const int *orDigit, const int *rate, int *count, int &additions,
+                MustMet mustMet)
 {
-    const QChar weight = charAt(symIdStr, p - 2);
-    if (weight >= u'0' && weight <= u'9')
-        additions += weight.unicode() - u'0';
-    const int g = chrToInt(charAt(symIdStr, p - 5));
+    additions += unit.weight;
+    const int g = unit.group;
     if (g == 0)
         return;
     ++count[g];

@@ -100,8 +100,7 @@ SyndromeIndex::SyndromeIndex(const QList<TDisease> &table)
     m_cardCount.assign(m_cardGroups.size(), 0);
     m_inList.assign(m_chunks.size(), 0);
     m_inText.assign(m_chunks.size(), 0);
-    m_stamp.assign(m_records.size(), 0);
-    m_chiefStamp.assign(m_records.size(), 0);
+    m_scratch.assign(m_records.size(), RecordScratch());
 }
 
 void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> &altPairs,
@@ -115,7 +114,7 @@ void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> 
 
     // A syndrome with an unreadable rule text is rolled back and left to the plain walk.
     const size_t altGroups = m_altGroups.size(), altBegins = m_altGroupBegin.size(), cardGroups = m_cardGroups.size();
-    const size_t altPairCount = altPairs.size(), cardPairCount = cardPairs.size();
+    const size_t altPairCount = altPairs.size(), cardPairCount = cardPairs.size(), flagDigits = m_flagDigits.size();
     try {
         compileTerm(r, DecWeight, d.DecWeightSymIdStr, altPairs);
         compileTerm(r, Differential, d.DifferentialDiagnosis, altPairs);
@@ -129,16 +128,19 @@ void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> 
         for (int i = 0; i < groups.size() && i < rules::CardinalGroups; ++i) {
             const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, rules::CardinalColumn);
             const quint32 cg = quint32(m_cardGroups.size());
-            m_cardGroups.push_back({r, quint8(head.requirement), quint8(head.score), false});
+            m_cardGroups.push_back({r, quint8(head.requirement), quint8(head.score), quint8(TermCount)});
             for (qsizetype j = 0; j < head.codes.size(); j += WindowLength)
                 cardPairs.emplace_back(m_chunks.intern(head.codes.mid(j, WindowLength)), cg);
         }
         rec.cardEnd = quint32(m_cardGroups.size());
 
-        for (const auto &[flags, column] : {std::pair{&d.MatchModFlagStr, &rules::MatchModFlagColumn},
-                                           std::pair{&d.MatchTestResultFlag, &rules::MatchTestResultFlagColumn}}) {
-            for (int k = 1; k <= flags->size() && k <= rules::FlagPositions; ++k)
-                rules::readFlag(*flags, k, d.Id, *column);
+        const QString *flagTexts[2] = {&d.MatchTestResultFlag, &d.MatchModFlagStr};
+        const QString *flagColumns[2] = {&rules::MatchTestResultFlagColumn, &rules::MatchModFlagColumn};
+        for (int t = 0; t < 2; ++t) {
+            rec.flagBegin[t] = quint32(m_flagDigits.size());
+            for (int k = 1; k <= flagTexts[t]->size() && k <= rules::FlagPositions; ++k)
+                m_flagDigits.push_back(quint8(rules::readFlag(*flagTexts[t], k, d.Id, *flagColumns[t])));
+            rec.flagCount[t] = quint8(m_flagDigits.size() - rec.flagBegin[t]);
         }
     } catch (const rules::RuleDataError &) {
         m_altGroups.resize(altGroups);
@@ -146,10 +148,12 @@ void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> 
         m_cardGroups.resize(cardGroups);
         altPairs.resize(altPairCount);
         cardPairs.resize(cardPairCount);
+        m_flagDigits.resize(flagDigits);
         m_unreadable.push_back(r);
         return;
     }
     rec.compiled = true;
+    rec.matchSymIdFlag = d.MatchSymIdFlag;
 
     rec.slotsRead = true;
     for (int i = 1; i <= d.ORValue.size() && i <= rules::MainGroupSlots; ++i) {
@@ -168,6 +172,11 @@ void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> 
     for (const QString &dep : splitDelimited(d.Dep2, QLatin1Char(',')))
         m_depItems.push_back(m_departments.intern(dep));
     rec.depEnd = quint32(m_depItems.size());
+    for (quint32 i = rec.depBegin; i <= rec.depEnd; ++i) {
+        const quint32 dep = i == rec.depEnd ? quint32(rec.dep1) : m_depItems[i];
+        if (dep < 64)
+            rec.depMask |= quint64(1) << dep;
+    }
 
     compileMust(r, d.SymIdStr);
 
@@ -180,7 +189,8 @@ void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> 
             continue;
         seen.insert(key);
         mainPairs.emplace_back(quint32(key), quint32(m_mainEntries.size()));
-        m_mainEntries.emplace_back(r, quint32(i));
+        const rules::UnitMark mark = rules::unitAt(s, i);
+        m_mainEntries.push_back({r, quint32(i), quint8(mark.weight), quint8(mark.group)});
     }
 }
 
@@ -201,8 +211,7 @@ void SyndromeIndex::compileTerm(quint32 r, Term term, const QString &rule,
         for (int i = 0; i < groups.size() && i < rules::AlternativeGroups; ++i) {
             const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, *columns[term]);
             const quint32 gg = quint32(m_altGroups.size());
-            m_altGroups.push_back({r, quint8(head.requirement), quint8(head.score),
-                                   term == TestResult || term == SymMod});
+            m_altGroups.push_back({r, quint8(head.requirement), quint8(head.score), quint8(term)});
             for (qsizetype j = 0; j < head.codes.size(); j += WindowLength) {
                 const QStringView code = head.codes.mid(j, WindowLength);
                 const quint32 chunk = m_chunks.intern(code);
@@ -233,11 +242,17 @@ void SyndromeIndex::compileMust(quint32 r, const QString &symIdStr)
             rule.unitCount = quint16(m_mustUnits.size() - rule.unitBegin);
         }
         m_must.push_back(rule);
+        if (rule.requirement)
+            m_records[r].mustMask |= quint16(1u << g);
     }
 }
 
 bool SyndromeIndex::inDepartments(const Record &rec) const
 {
+    if (rec.depMask & m_allowedMask)
+        return true;
+    if (m_departments.size() <= 64)
+        return false;
     if (m_depAllowed[rec.dep1])
         return true;
     for (quint32 i = rec.depBegin; i < rec.depEnd; ++i) {
@@ -278,9 +293,20 @@ int SyndromeIndex::alternativeScore(quint32 alt) const
 }
 
 // The best alternative of a maximum term and its flag (-1 when none was taken).
-std::pair<int, int> SyndromeIndex::bestAlternative(quint32 r, Term term, const QString &flags) const
+// A term none of whose codes matched scores 0 in every alternative.
+bool SyndromeIndex::termMatched(quint32 r, Term term) const
 {
+    const RecordScratch &scratch = m_scratch[r];
+    return scratch.termStamp == m_generation && (scratch.termBits & (1u << term));
+}
+
+std::pair<int, int> SyndromeIndex::bestAlternative(quint32 r, Term term) const
+{
+    if (!termMatched(r, term))
+        return {0, -1};
     const Record &rec = m_records[r];
+    const int flagTerm = term == SymMod ? 1 : 0;
+    const int flagCount = term == Differential ? 0 : rec.flagCount[flagTerm];
     int best = 0;
     int flag = -1;
     for (quint32 a = rec.termAlt[term]; a < rec.termAlt[term + 1]; ++a) {
@@ -289,43 +315,62 @@ std::pair<int, int> SyndromeIndex::bestAlternative(quint32 r, Term term, const Q
             continue;
         best = score;
         const int position = int(a - rec.termAlt[term]) + 1;
-        if (position <= rules::FlagPositions && flags.size() >= position)
-            flag = flags[position - 1].unicode() - u'0';
+        if (position <= flagCount)
+            flag = m_flagDigits[rec.flagBegin[flagTerm] + position - 1];
     }
     return {best, flag};
 }
 
-std::pair<int, int> SyndromeIndex::mainScore(quint32 r, const Hit *begin, const Hit *end) const
+void SyndromeIndex::touch(quint32 r) const
+{
+    RecordScratch &scratch = m_scratch[r];
+    if (scratch.stamp == m_generation)
+        return;
+    scratch.stamp = m_generation;
+    scratch.hitHead = NoHit;
+    m_touchedRecords.push_back(r);
+}
+
+void SyndromeIndex::addHit(quint32 r, quint32 codeIndex, rules::UnitMark mark) const
+{
+    touch(r);
+    const quint32 hit = quint32(m_hits.size());
+    m_hits.push_back({codeIndex, NoHit, mark});
+    RecordScratch &scratch = m_scratch[r];
+    if (scratch.hitHead == NoHit)
+        scratch.hitHead = hit;
+    else
+        m_hits[scratch.hitTail].next = hit;
+    scratch.hitTail = hit;
+}
+
+std::pair<int, int> SyndromeIndex::mainScore(quint32 r) const
 {
     const Record &rec = m_records[r];
     if (!rec.slotsRead)
         return {0, 0};
-    const QString &s = (*m_table)[r].SymIdStr;
     int orDigit[16], rate[16], count[16] = {};
     std::copy(rec.orDigit, rec.orDigit + 16, orDigit);
     std::copy(rec.rate, rec.rate + 16, rate);
     int additions = 0;
-    for (const Hit *h = begin; h != end; ++h) {
-        rules::countMatch(s, h->position, m_codeInChief[h->codeIndex], orDigit, rate, count, additions,
-                          [&](int g) { return mustSatisfied(r, g); });
+    for (quint32 h = m_scratch[r].hitHead; h != NoHit; h = m_hits[h].next) {
+        rules::countMatch(m_hits[h].mark, m_codeInChief[m_hits[h].codeIndex], orDigit, rate, count, additions,
+                          [&](int g) { return !(rec.mustMask & (1u << g)) || mustSatisfied(r, g); });
     }
-    const rules::MainScore score = rules::settleGroups(orDigit, rate, count, additions,
-                                                       (*m_table)[r].MatchSymIdFlag);
+    const rules::MainScore score = rules::settleGroups(orDigit, rate, count, additions, rec.matchSymIdFlag);
     return {score.rate, score.count};
 }
 
-std::optional<SyndromeIndex::Candidate> SyndromeIndex::evaluate(quint32 r, const Hit *begin, const Hit *end,
-                                                                const ScoreRequest &request) const
+std::optional<SyndromeIndex::Candidate> SyndromeIndex::evaluate(quint32 r, const ScoreRequest &request) const
 {
     const Record &rec = m_records[r];
-    const TDisease &d = (*m_table)[r];
     int decWeight = 0;
-    for (quint32 a = rec.termAlt[DecWeight]; a < rec.termAlt[DecWeight + 1]; ++a)
+    for (quint32 a = rec.termAlt[DecWeight]; termMatched(r, DecWeight) && a < rec.termAlt[DecWeight + 1]; ++a)
         decWeight += alternativeScore(a);
-    const int decRate = bestAlternative(r, Differential, {}).first;
-    const auto [testScore, testFlag] = bestAlternative(r, TestResult, d.MatchTestResultFlag);
-    const auto [modScore, modFlag] = bestAlternative(r, SymMod, d.MatchModFlagStr);
-    auto [weight, count] = mainScore(r, begin, end);
+    const int decRate = bestAlternative(r, Differential).first;
+    const auto [testScore, testFlag] = bestAlternative(r, TestResult);
+    const auto [modScore, modFlag] = bestAlternative(r, SymMod);
+    auto [weight, count] = mainScore(r);
     weight += modScore + testScore - decRate - decWeight;
     if (weight < request.outPreLmt)
         return std::nullopt;
@@ -359,21 +404,26 @@ void SyndromeIndex::collectMainHits(const ScoreRequest &request) const
         const int key = windowKey(QStringView(code).left(WindowLength));
         if (key >= 0) {
             for (quint32 e : m_mainPostings.row(quint32(key))) {
-                const auto [r, first] = m_mainEntries[e];
-                const qsizetype p = code.size() == WindowLength ? first : (*m_table)[r].SymIdStr.indexOf(code, first);
+                const MainEntry &entry = m_mainEntries[e];
+                if (code.size() == WindowLength) {
+                    addHit(entry.record, ci, {entry.weight, entry.group});
+                    continue;
+                }
+                const QString &s = (*m_table)[entry.record].SymIdStr;
+                const qsizetype p = s.indexOf(code, entry.position);
                 if (p >= 0)
-                    m_hits.push_back({r, ci, quint32(p)});
+                    addHit(entry.record, ci, rules::unitAt(s, p));
             }
             continue;
         }
         // A code that is not five digits at its head: searched in every syndrome.
         for (quint32 r = 0; r < quint32(m_records.size()); ++r) {
-            const qsizetype p = m_records[r].compiled ? (*m_table)[r].SymIdStr.indexOf(code) : -1;
+            const QString &s = (*m_table)[r].SymIdStr;
+            const qsizetype p = m_records[r].compiled ? s.indexOf(code) : -1;
             if (p >= 0)
-                m_hits.push_back({r, ci, quint32(p)});
+                addHit(r, ci, rules::unitAt(s, p));
         }
     }
-    std::stable_sort(m_hits.begin(), m_hits.end(), [](const Hit &a, const Hit &b) { return a.record < b.record; });
 }
 
 void SyndromeIndex::markMatchedChunks(const ScoreRequest &request, const QString &text) const
@@ -420,17 +470,19 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
     }
 
     if (++m_generation == 0) {
-        std::fill(m_stamp.begin(), m_stamp.end(), 0);
-        std::fill(m_chiefStamp.begin(), m_chiefStamp.end(), 0);
+        std::fill(m_scratch.begin(), m_scratch.end(), RecordScratch());
         m_generation = 1;
     }
     const quint32 generation = m_generation;
 
     m_depAllowed.assign(m_departments.size(), 0);
+    m_allowedMask = 0;
     for (const QString &dep : splitDelimited(request.depStr, QLatin1Char(','))) {
         const qint64 id = m_departments.find(dep);
         if (id >= 0)
             m_depAllowed[id] = 1;
+        if (id >= 0 && id < 64)
+            m_allowedMask |= quint64(1) << id;
     }
 
     markMatchedChunks(request, request.codes.join(QLatin1Char('\n')));
@@ -442,24 +494,25 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
                 continue;
             for (quint32 cg : m_cardPostings.row(quint32(chunk))) {
                 if (m_cardGroups[cg].requirement > 0)
-                    m_chiefStamp[m_cardGroups[cg].record] = generation;
+                    m_scratch[m_cardGroups[cg].record].chiefStamp = generation;
             }
         }
     }
 
-    auto touch = [&](quint32 r) {
-        if (m_stamp[r] != generation) {
-            m_stamp[r] = generation;
-            m_touchedRecords.push_back(r);
-        }
-    };
     for (quint32 chunk : m_touchedChunks) {
         if (m_inText[chunk]) {
             for (quint32 gg : m_altPostings.row(chunk)) {
                 if (m_altCount[gg]++ == 0)
                     m_touchedAlt.push_back(gg);
-                if (m_altGroups[gg].raisesScore)
-                    touch(m_altGroups[gg].record);
+                const GroupRule &g = m_altGroups[gg];
+                RecordScratch &scratch = m_scratch[g.record];
+                if (scratch.termStamp != generation) {
+                    scratch.termStamp = generation;
+                    scratch.termBits = 0;
+                }
+                scratch.termBits |= quint8(1u << g.term);
+                if (g.term == TestResult || g.term == SymMod)
+                    touch(g.record);
             }
         }
         if (m_inList[chunk]) {
@@ -470,26 +523,16 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
         }
     }
     collectMainHits(request);
-    for (const Hit &h : m_hits)
-        touch(h.record);
     m_codeInChief.assign(request.codes.size(), 0);
     for (qsizetype i = 0; i < request.codes.size(); ++i)
         m_codeInChief[i] = !request.codes[i].isEmpty() && request.chief.contains(request.codes[i]);
 
     // Only a touched syndrome can score above 0: the others have no term that adds.
-    std::sort(m_touchedRecords.begin(), m_touchedRecords.end());
-    const Hit *h = m_hits.data();
-    const Hit *const hitsEnd = h + m_hits.size();
     for (quint32 r : m_touchedRecords) {
-        while (h != hitsEnd && h->record < r)
-            ++h;
-        const Hit *const first = h;
-        while (h != hitsEnd && h->record == r)
-            ++h;
         const Record &rec = m_records[r];
-        if (!inDepartments(rec) || (useChief && (!rec.hasCardinal || m_chiefStamp[r] != generation)))
+        if (!inDepartments(rec) || (useChief && (!rec.hasCardinal || m_scratch[r].chiefStamp != generation)))
             continue;
-        if (const std::optional<Candidate> c = evaluate(r, first, h, request))
+        if (const std::optional<Candidate> c = evaluate(r, request))
             candidates.push_back(*c);
     }
 
@@ -503,6 +546,7 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
     m_touchedCard.clear();
     m_touchedChunks.clear();
     m_touchedRecords.clear();
+    m_hits.clear();
 
     // The order of the plain walk's sorted insertion: by score, then (sort type not 0) by matched
     // count with later syndromes first among full ties, or (sort type 0) earlier syndromes first.

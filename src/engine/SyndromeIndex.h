@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuleText.h"
 #include "ScoreTypes.h"
 
 #include <QHash>
@@ -45,7 +46,7 @@ private:
         quint32 record;
         quint8 requirement;
         quint8 score;
-        bool raisesScore; // a group of SymModIdStr or TestResultSymIdStr
+        quint8 term;
     };
     struct MustRule
     {
@@ -61,11 +62,23 @@ private:
         bool hasCardinal = false;
         quint8 orDigit[16] = {};
         quint8 rate[16] = {};
+        quint64 depMask = 0; // departments 0..63 of m_departments; others through dep1 and the items
+        quint16 mustMask = 0; // bit g: group g has a requirement digit 1-9
         qint32 dep1 = -1;
         quint32 depBegin = 0, depEnd = 0;
         quint32 termAlt[TermCount + 1] = {};
         quint32 cardBegin = 0, cardEnd = 0;
         quint32 mustBegin = 0;
+        int matchSymIdFlag = 0;
+        quint32 flagBegin[2] = {}; // decisive flag digits of TestResult and SymMod in m_flagDigits
+        quint8 flagCount[2] = {};
+    };
+    struct MainEntry
+    {
+        quint32 record;
+        quint32 position; // first occurrence of the window
+        quint8 weight;
+        quint8 group;
     };
     // code -> places, in compressed rows
     struct Postings
@@ -79,12 +92,14 @@ private:
             return R{items.data() + begin[key], items.data() + begin[key + 1]};
         }
     };
+    // A code found in a syndrome's main rule; the hits of one syndrome are chained in code order.
     struct Hit
     {
-        quint32 record;
         quint32 codeIndex;
-        quint32 position;
+        quint32 next;
+        rules::UnitMark mark;
     };
+    static constexpr quint32 NoHit = ~0u;
     struct Candidate
     {
         quint32 record;
@@ -104,10 +119,13 @@ private:
     void markMatchedChunks(const ScoreRequest &request, const QString &text) const;
     bool inDepartments(const Record &rec) const;
     int alternativeScore(quint32 alt) const;
-    std::pair<int, int> bestAlternative(quint32 r, Term term, const QString &flags) const;
-    std::pair<int, int> mainScore(quint32 r, const Hit *begin, const Hit *end) const;
+    bool termMatched(quint32 r, Term term) const;
+    std::pair<int, int> bestAlternative(quint32 r, Term term) const;
+    void touch(quint32 r) const;
+    void addHit(quint32 r, quint32 codeIndex, rules::UnitMark mark) const;
+    std::pair<int, int> mainScore(quint32 r) const;
     bool mustSatisfied(quint32 r, int group) const;
-    std::optional<Candidate> evaluate(quint32 r, const Hit *begin, const Hit *end, const ScoreRequest &request) const;
+    std::optional<Candidate> evaluate(quint32 r, const ScoreRequest &request) const;
 
     const QList<TDisease> *m_table = nullptr;
     std::vector<Record> m_records;
@@ -124,7 +142,8 @@ private:
     Postings m_altPostings;  // chunk -> alternative groups holding it
     Postings m_cardPostings; // chunk -> cardinal groups holding it
     Postings m_mainPostings; // five-digit window -> entry of m_mainEntries
-    std::vector<std::pair<quint32, quint32>> m_mainEntries; // record, first position of the window
+    std::vector<MainEntry> m_mainEntries;
+    std::vector<quint8> m_flagDigits;
 
     // Scratch of one scoring.
     mutable std::vector<quint16> m_altCount;
@@ -132,8 +151,17 @@ private:
     mutable std::vector<quint8> m_inList;     // per chunk: equals one of the codes
     mutable std::vector<quint8> m_inText;     // per chunk: occurs in the text of the codes
     mutable std::vector<quint8> m_depAllowed;
-    mutable std::vector<quint32> m_stamp;     // per record: scoring number when touched
-    mutable std::vector<quint32> m_chiefStamp; // per record: scoring number when the chief test passed
+    // Per syndrome, valid while its stamp equals the current scoring number.
+    struct RecordScratch
+    {
+        quint32 stamp = 0;      // touched: a code of a main rule or of a raising term matched
+        quint32 chiefStamp = 0; // the chief test passed
+        quint32 termStamp = 0;  // termBits are this scoring's
+        quint32 hitHead = NoHit, hitTail = NoHit;
+        quint8 termBits = 0;    // bit t: a group of term t counted a code
+    };
+    mutable std::vector<RecordScratch> m_scratch;
+    mutable quint64 m_allowedMask = 0;
     mutable quint32 m_generation = 0;
     mutable std::vector<quint32> m_touchedAlt, m_touchedCard, m_touchedChunks, m_touchedRecords;
     mutable std::vector<Hit> m_hits;

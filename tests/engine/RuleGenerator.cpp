@@ -113,8 +113,9 @@ QList<TDisease> RuleGenerator::table(int count)
         d.MatchModFlagStr = chance(0.7) ? damage(flags) : QString();
         d.DecWeightSymIdStr = chance(0.3) ? damage(alternatives()) : QString();
         d.DifferentialDiagnosis = chance(0.3) ? damage(alternatives()) : QString();
-        d.Dep1 = QString::number(pick(1, 12));
-        d.Dep2 = chance(0.5) ? damage(QStringLiteral("%1,%2").arg(pick(1, 12)).arg(pick(1, 12))) : QString();
+        const int deps = m_shape.departments;
+        d.Dep1 = QString::number(pick(1, deps));
+        d.Dep2 = chance(0.5) ? damage(QStringLiteral("%1,%2").arg(pick(1, deps)).arg(pick(1, deps))) : QString();
         d.Tre = QStringLiteral("治法%1").arg(i);
         d.Pre = QStringLiteral("%1,方%1").arg(i);
         d.AcuId = i % 7;
@@ -134,7 +135,7 @@ ScoreRequest RuleGenerator::request(int codeCount)
         request.codes << c;
     }
     QStringList deps;
-    for (int d = 1; d <= 12; ++d) {
+    for (int d = 1; d <= m_shape.departments; ++d) {
         if (chance(0.7))
             deps << QString::number(d);
     }

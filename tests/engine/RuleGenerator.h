@@ -18,6 +18,7 @@ public:
         int maxUnits = 4;        // units of one group
         int maxAlternatives = 3; // alternatives of a bonus, penalty or differential rule
         double malformed = 0.0;  // chance that a syndrome's rule texts get damaged
+        int departments = 12;
     };
 
     RuleGenerator(quint32 seed, Shape shape);

@@ -52,11 +52,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("malformed");
         QTest::addColumn<int>("vocabulary");
         QTest::addColumn<int>("maxGroups");
-        QTest::newRow("well-formed") << 0.0 << 40 << 6;
-        QTest::newRow("well-formed, few codes") << 0.0 << 12 << 6;
-        QTest::newRow("more than 15 groups") << 0.0 << 30 << 18;
-        QTest::newRow("some malformed") << 0.01 << 30 << 6;
-        QTest::newRow("many malformed") << 0.05 << 20 << 8;
+        QTest::addColumn<int>("departments");
+        QTest::newRow("well-formed") << 0.0 << 40 << 6 << 12;
+        QTest::newRow("well-formed, few codes") << 0.0 << 12 << 6 << 12;
+        QTest::newRow("more than 15 groups") << 0.0 << 30 << 18 << 12;
+        QTest::newRow("many departments") << 0.0 << 30 << 6 << 90;
+        QTest::newRow("some malformed") << 0.01 << 30 << 6 << 12;
+        QTest::newRow("many malformed") << 0.05 << 20 << 8 << 12;
     }
 
     void sameAsPlainWalk()
@@ -64,10 +66,11 @@ private Q_SLOTS:
         QFETCH(double, malformed);
         QFETCH(int, vocabulary);
         QFETCH(int, maxGroups);
+        QFETCH(int, departments);
         int errors = 0;
         int candidates = 0;
         for (quint32 seed = 1; seed <= 30; ++seed) {
-            RuleGenerator generator(seed, {vocabulary, maxGroups, 4, 3, malformed});
+            RuleGenerator generator(seed, {vocabulary, maxGroups, 4, 3, malformed, departments});
             const QList<TDisease> table = generator.table(150);
             const SyndromeIndex index(table);
             for (int i = 0; i < 40; ++i) {

@@ -20,3 +20,5 @@ int runEncrypt(const QStringList &args);
 int runDecrypt(const QStringList &args);
 int runPinyin(const QStringList &args);
 int runScore(const QStringList &args);
+int runChkIds(const QStringList &args);
+int runAnalyze(const QStringList &args);

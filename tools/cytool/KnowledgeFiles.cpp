@@ -41,4 +41,13 @@ bool loadSyndromes(const QString &file, SyndromeTable &table, QString *error)
     return true;
 }
 
+QJsonObject candidateJson(const TIll &ill)
+{
+    return {{QStringLiteral("id"), ill.Id},
+            {QStringLiteral("name"), ill.Name},
+            {QStringLiteral("score"), ill.SymWeight},
+            {QStringLiteral("count"), ill.SymCount},
+            {QStringLiteral("matchModFlag"), ill.MatchModFlag}};
+}
+
 } // namespace knowledgefiles

@@ -3,11 +3,13 @@
 #include "ResultSet.h"
 #include "Sql.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
 
 class SyndromeTable;
+struct TIll;
 
 // Reads the knowledge tables of plain SQLite files named on the command line.
 namespace knowledgefiles {
@@ -17,5 +19,8 @@ std::optional<ResultSet> read(const QString &file, const Sql &sql, QString *erro
 bool hasTable(const QString &file, const QString &table);
 // The open syndromes of the file's syn table into table.
 bool loadSyndromes(const QString &file, SyndromeTable &table, QString *error);
+
+// A scored candidate for JSON output: id, name, score, count, matchModFlag.
+QJsonObject candidateJson(const TIll &ill);
 
 } // namespace knowledgefiles

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Commands.h"
 #include "KnowledgeFiles.h"
 
 #include "DelimitedText.h"
@@ -87,13 +88,8 @@ int runScore(const QStringList &args)
 
     if (p.isSet(QStringLiteral("json"))) {
         QJsonArray list;
-        for (const TIll &ill : result.candidates) {
-            list.append(QJsonObject{{QStringLiteral("id"), ill.Id},
-                                    {QStringLiteral("name"), ill.Name},
-                                    {QStringLiteral("score"), ill.SymWeight},
-                                    {QStringLiteral("count"), ill.SymCount},
-                                    {QStringLiteral("matchModFlag"), ill.MatchModFlag}});
-        }
+        for (const TIll &ill : result.candidates)
+            list.append(knowledgefiles::candidateJson(ill));
         cli::printJson(QJsonDocument(list));
     } else {
         for (const TIll &ill : result.candidates)

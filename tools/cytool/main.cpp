@@ -15,6 +15,8 @@ static const std::vector<Command> commands = {
     {"decrypt", "decipher an enciphered column value", runDecrypt},
     {"pinyin", "pinyin initials of a text", runPinyin},
     {"score", "score the syndromes of a rule file against finding codes", runScore},
+    {"chkids", "test a formula group's rule against a patient's codes", runChkIds},
+    {"analyze", "run the analysis of a consultation on knowledge files", runAnalyze},
 };
 
 static void printUsage()

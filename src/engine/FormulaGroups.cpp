@@ -1,0 +1,150 @@
+#include "FormulaGroups.h"
+
+#include "DelimitedText.h"
+#include "ResultSet.h"
+#include "TDMServer.h"
+
+#include <array>
+
+namespace {
+
+constexpr int RuleGroups = 15;
+
+// The entries of a herb list whose herb id is not empty, rejoined, and their number.
+struct HerbList
+{
+    QString text;
+    int count = 0;
+};
+
+std::optional<HerbList> keptHerbs(const QString &list, DataError *error)
+{
+    QStringList kept;
+    for (const QString &entry : splitDelimited(list, QLatin1Char('|'))) {
+        const QStringList fields = splitDelimited(entry, QLatin1Char(','));
+        if (fields.size() < 4) {
+            *error = QStringLiteral("规则数据错误：组方药物“%1”不足四项").arg(entry);
+            return std::nullopt;
+        }
+        if (!fields[0].isEmpty())
+            kept << entry;
+    }
+    return HerbList{kept.join(QLatin1Char('|')), int(kept.size())};
+}
+
+} // namespace
+
+bool ChkIds(const QString &ids, const QString &idsNum, const QString &symIds, DataError *error)
+{
+    if (ids.isEmpty())
+        return true;
+    std::array<int, RuleGroups> need{};
+    std::array<int, RuleGroups> have{};
+    const QStringList numbers = splitDelimited(idsNum, QLatin1Char(','));
+    for (int i = 0; i < numbers.size() && i < RuleGroups; ++i) {
+        bool ok = false;
+        need[i] = numbers[i].toInt(&ok);
+        if (!ok) {
+            *error = QStringLiteral("规则数据错误：组方条件数“%1”不是整数").arg(numbers[i]);
+            return false;
+        }
+    }
+    const QStringList groups = splitDelimited(ids, QLatin1Char(','));
+    for (int i = 0; i < groups.size() && i < RuleGroups; ++i) {
+        QString group = groups[i];
+        if (group.contains(QLatin1Char('(')))
+            group = group.mid(1, group.size() - 2);
+        for (const QString &code : splitDelimited(group, QLatin1Char('-'))) {
+            if (!code.isEmpty() && symIds.contains(code))
+                ++have[i];
+        }
+    }
+    for (int i = 0; i < RuleGroups; ++i) {
+        if (have[i] < need[i])
+            return false;
+    }
+    return true;
+}
+
+QString CutName(const QString &str)
+{
+    qsizetype cut = str.indexOf(u'（');
+    if (cut < 0)
+        cut = str.indexOf(u'(');
+    return cut < 0 ? str : str.left(cut);
+}
+
+Sql herbGroupStatement(const QString &table, int primaryId)
+{
+    return Sql(QStringLiteral("SELECT id,syn,pre,preSub,type,herIds,herIdsSub,ids,idsNum,PreGrpNum,author,acuIds,"
+                              "acuUseway FROM %1 WHERE symId = ? AND type >= ? ORDER BY symLen DESC")
+                       .arg(table),
+               {primaryId, 8});
+}
+
+DataError selectHerbGroups(ResultSet &rows, const QString &symIds, const std::function<void(const HerbGroup &)> &show)
+{
+    // Types 8, 9 and 10: how many of each are shown.
+    const std::array<int, 3> limits = {1, 3, 2};
+    std::array<int, 3> shown{};
+    DataError error;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const int type = rows.integer(QStringLiteral("type"));
+        if (type < 8 || type > 10 || shown[type - 8] >= limits[type - 8])
+            continue;
+        const bool passes = ChkIds(rows.text(QStringLiteral("ids")), rows.text(QStringLiteral("idsNum")), symIds, &error);
+        if (!error.isEmpty())
+            return error;
+        if (!passes)
+            continue;
+        const std::optional<HerbList> main = keptHerbs(rows.text(QStringLiteral("herIds")), &error);
+        if (!main)
+            return error;
+        HerbGroup g;
+        g.tag = type - 7;
+        g.synId = rows.text(QStringLiteral("id"));
+        g.synName = rows.text(QStringLiteral("syn"));
+        g.PreName = CutName(rows.text(QStringLiteral("pre"))) + QLatin1Char(' ') + QString::number(main->count)
+                + QStringLiteral("味");
+        g.Hint = type == 8 ? QStringLiteral("推荐") : QString();
+        g.author = rows.text(QStringLiteral("author"));
+        g.herIds = main->text;
+        if (type != 10) {
+            const std::optional<HerbList> sub = keptHerbs(rows.text(QStringLiteral("herIdsSub")), &error);
+            if (!sub)
+                return error;
+            g.PreSubName = CutName(rows.text(QStringLiteral("preSub"))) + QString::number(sub->count)
+                    + QStringLiteral("味");
+            g.herIdsSub = sub->text;
+            g.PreGrpId = rows.integer(QStringLiteral("PreGrpNum")) > 0 ? rows.integer(QStringLiteral("id")) : 0;
+            g.acuIds = rows.text(QStringLiteral("acuIds"));
+            g.acuUseway = rows.text(QStringLiteral("acuUseway"));
+        }
+        show(g);
+        ++shown[type - 8];
+    }
+    return error;
+}
+
+ResultSet *CatalogHerbGroups::groupsFor(int primaryId)
+{
+    ResultSet *open = m_db.qryPreHerbGrp();
+    if (open->isOpen() && open->tag() == primaryId)
+        return open;
+    return m_db.getDBAPIPreHerbGrp(herbGroupStatement(QStringLiteral("ai_tcm.pre_herb_grp"), primaryId), primaryId);
+}
+
+DataError GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const QString &SymIds,
+                     const std::function<void(const HerbGroup &)> &show)
+{
+    if (PrimaryId.isEmpty())
+        return {};
+    bool numeric = false;
+    const int primaryId = PrimaryId.toInt(&numeric);
+    if (!numeric)
+        return {};
+    ResultSet *rows = source.groupsFor(primaryId);
+    if (!rows)
+        return {};
+    return selectHerbGroups(*rows, SymIds, show);
+}

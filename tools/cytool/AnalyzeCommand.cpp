@@ -1,0 +1,164 @@
+#include "Cli.h"
+#include "Commands.h"
+#include "KnowledgeFiles.h"
+
+#include "AliasList.h"
+#include "AppSettings.h"
+#include "Analysis.h"
+#include "SyndromeTable.h"
+#include "TextCipher.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+// The formula groups of the rule file's pre_herb_grp table.
+class FileHerbGroups : public HerbGroupSource
+{
+public:
+    explicit FileHerbGroups(QString file) : m_file(std::move(file)) {}
+
+    ResultSet *groupsFor(int primaryId) override
+    {
+        std::optional<ResultSet> rows =
+                knowledgefiles::read(m_file, herbGroupStatement(QStringLiteral("pre_herb_grp"), primaryId), &error);
+        if (!rows)
+            return nullptr;
+        m_rows = std::move(*rows);
+        return &m_rows;
+    }
+
+    QString error;
+
+private:
+    QString m_file;
+    ResultSet m_rows;
+};
+
+// The consultation slot of a finding by its class.
+QList<analysis::Finding> &slotFor(analysis::Findings &findings, const QString &classId)
+{
+    if (classId == u"8")
+        return findings.diseases;
+    if (classId == u"5")
+        return findings.tongue;
+    if (classId == u"6")
+        return findings.pulse;
+    if (classId == u"9" || classId == u"10")
+        return findings.diagnoses;
+    return findings.symptoms;
+}
+
+// The findings named by id, as the consultation screen would hold them after a search.
+bool enterFindings(const QStringList &ids, const QString &primary, const AliasList &aliases,
+                   analysis::Findings &findings, QString *error)
+{
+    for (const QString &id : ids) {
+        const TAliease *found = nullptr;
+        for (const TAliease &a : aliases.items()) {
+            if (a.types == u"1" && a.id == id && (!found || (a.stdTag == u"1" && found->stdTag != u"1")))
+                found = &a;
+        }
+        if (!found) {
+            *error = QStringLiteral("finding %1 is not in the knowledge file").arg(id);
+            return false;
+        }
+        slotFor(findings, found->classId)
+                .append({found->classId, id, found->ids, found->gender, found->name, id == primary});
+    }
+    return true;
+}
+
+QJsonObject groupJson(const HerbGroup &g)
+{
+    return {{QStringLiteral("tag"), g.tag},          {QStringLiteral("id"), g.synId},
+            {QStringLiteral("syn"), g.synName},      {QStringLiteral("pre"), g.PreName},
+            {QStringLiteral("preSub"), g.PreSubName}, {QStringLiteral("hint"), g.Hint},
+            {QStringLiteral("herIds"), g.herIds},    {QStringLiteral("herIdsSub"), g.herIdsSub},
+            {QStringLiteral("preGrpId"), g.PreGrpId}, {QStringLiteral("acuIds"), g.acuIds},
+            {QStringLiteral("acuUseway"), g.acuUseway}};
+}
+
+} // namespace
+
+int runAnalyze(const QStringList &args)
+{
+    const QString command = QStringLiteral("analyze");
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("syn-db"), QStringLiteral("SQLite file with the syn table (and pre_herb_grp for formula groups)."), QStringLiteral("file")});
+    p.addOption({QStringLiteral("kb"), QStringLiteral("The local knowledge database (cy.db) with the aliases table."), QStringLiteral("file")});
+    p.addOption({QStringLiteral("findings"), QStringLiteral("The entered findings' ids, comma-separated, in entry order."), QStringLiteral("ids")});
+    p.addOption({QStringLiteral("primary"), QStringLiteral("The primary finding's id."), QStringLiteral("id")});
+    p.addOption({QStringLiteral("gender"), QStringLiteral("The gender edit: 男 or 女."), QStringLiteral("text")});
+    p.addOption({QStringLiteral("age"), QStringLiteral("The age edit, such as 45岁."), QStringLiteral("text")});
+    p.addOption({QStringLiteral("key"), QStringLiteral("Key text of the cipher of stored names; the program's default when absent."),
+                 QStringLiteral("text"), AppSettings::DefaultCipherKey});
+    p.addOption({QStringLiteral("json"), QStringLiteral("Print the outcome as JSON.")});
+    int code = cli::Ok;
+    if (!cli::parse(p, args, QStringLiteral("Runs the analysis of a consultation: code list, formula groups and shown syndromes."), &code))
+        return code;
+    if (!p.isSet(QStringLiteral("syn-db")) || !p.isSet(QStringLiteral("kb")))
+        return cli::fail(command, QStringLiteral("name the rule file (--syn-db) and the knowledge file (--kb)"));
+
+    const QString synDb = p.value(QStringLiteral("syn-db"));
+    QString error;
+    SyndromeTable table;
+    if (!knowledgefiles::loadSyndromes(synDb, table, &error))
+        return cli::fail(command, error);
+    std::optional<ResultSet> aliasRows = knowledgefiles::read(p.value(QStringLiteral("kb")), AliasList::loadStatement(), &error);
+    if (!aliasRows)
+        return cli::fail(command, error);
+    AliasList aliases;
+    const TextCipher cipher(p.value(QStringLiteral("key")));
+    aliases.appendRows(*aliasRows, [&](const QString &stored) { return cipher.DeCrypt(stored); });
+
+    const QString primary = p.value(QStringLiteral("primary"));
+    QStringList ids = p.value(QStringLiteral("findings")).split(u',', Qt::SkipEmptyParts);
+    if (!primary.isEmpty() && !ids.contains(primary))
+        ids.append(primary);
+    analysis::Findings findings;
+    if (!enterFindings(ids, primary, aliases, findings, &error))
+        return cli::fail(command, error);
+
+    const bool withGroups = knowledgefiles::hasTable(synDb, QStringLiteral("pre_herb_grp"));
+    FileHerbGroups groups(synDb);
+    const analysis::AnalysisResult result = analysis::Ai(findings, primary, p.value(QStringLiteral("gender")),
+                                                         p.value(QStringLiteral("age")), table,
+                                                         withGroups ? &groups : nullptr);
+    if (!groups.error.isEmpty())
+        return cli::fail(command, groups.error);
+    if (!result.ok())
+        return cli::fail(command, result.error);
+
+    QString primaryId;
+    QString diagnoses;
+    const QString findingsString = analysis::GetMed(findings, primaryId, diagnoses);
+    if (p.isSet(QStringLiteral("json"))) {
+        QJsonArray syndromes;
+        for (const TIll &ill : result.syndromes)
+            syndromes.append(knowledgefiles::candidateJson(ill));
+        QJsonObject out{{QStringLiteral("ran"), result.ran},
+                        {QStringLiteral("codes"), QJsonArray::fromStringList(result.codes)},
+                        {QStringLiteral("symIds"), findingsString},
+                        {QStringLiteral("syndromes"), syndromes},
+                        {QStringLiteral("withoutChief"), result.withoutChief}};
+        if (withGroups) {
+            QJsonArray list;
+            for (const HerbGroup &g : result.groups)
+                list.append(groupJson(g));
+            out.insert(QStringLiteral("formulaGroups"), list);
+        }
+        cli::printJson(QJsonDocument(out));
+        return cli::Ok;
+    }
+    cli::print(QStringLiteral("codes: ") + result.SymIds);
+    cli::print(QStringLiteral("findings string: ") + findingsString);
+    for (const HerbGroup &g : result.groups)
+        cli::print(QStringLiteral("group %1 %2: %3 %4").arg(g.tag).arg(g.synId, g.PreName, g.PreSubName));
+    for (const TIll &ill : result.syndromes)
+        cli::print(QStringLiteral("%1\t%2\t%3\t%4").arg(ill.Id).arg(ill.SymWeight).arg(ill.SymCount).arg(ill.Name));
+    if (result.withoutChief)
+        cli::print(QStringLiteral("(scored again without the chief finding)"));
+    return cli::Ok;
+}
