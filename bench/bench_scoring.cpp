@@ -70,7 +70,18 @@ void BM_ScorePlainWalk(benchmark::State &state)
     setCounters(state, f);
 }
 
+// Compiling the table when it is loaded.
+void BM_BuildIndex(benchmark::State &state)
+{
+    const Fixture &f = fixture(int(state.range(0)), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SyndromeIndex(f.table));
+    setCounters(state, f);
+}
+
 } // namespace
+
+BENCHMARK(BM_BuildIndex)->Arg(10000)->ArgName("syndromes")->Unit(benchmark::kMillisecond);
 
 // One analysis with 30 codes over 10,000 syndromes, without and with a chief finding.
 BENCHMARK(BM_ScoreIndexed)->ArgsProduct({{10000}, {0, 1}})->ArgNames({"syndromes", "chief"})

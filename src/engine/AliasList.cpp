@@ -15,24 +15,30 @@ Sql AliasList::loadStatement()
 
 void AliasList::appendRows(ResultSet &rows, const Decipher &decipher)
 {
+    // Columns by their position in the load statement.
+    enum { Type, Id, Name2, Pinyin, Ids, ClassId, Mutex, Gender, ChildTag, PrimaryTag, StdTag, ExTag };
+    const auto text = [&rows](int column) {
+        const QVariant v = rows.value(column);
+        return v.isNull() ? QString() : v.toString();
+    };
     m_items.reserve(m_items.size() + rows.recordCount());
     for (rows.first(); !rows.eof(); rows.next()) {
         TAliease a;
-        a.id = rows.text(QStringLiteral("id"));
-        a.ids = rows.text(QStringLiteral("ids"));
-        const std::optional<QString> name = decipher(rows.text(QStringLiteral("name2")));
+        a.id = text(Id);
+        a.ids = text(Ids);
+        const std::optional<QString> name = decipher(text(Name2));
         if (!name)
             qCWarning(lcAliases) << "alias" << a.id << "has a name that does not decipher";
         a.name = name.value_or(QString());
-        a.pinyin = rows.text(QStringLiteral("pinyin")).toUpper();
-        a.classId = rows.text(QStringLiteral("classid"));
-        a.mutex = rows.text(QStringLiteral("mutex"));
-        a.stdTag = rows.text(QStringLiteral("stdTag"));
-        a.gender = rows.text(QStringLiteral("gender"));
-        a.childTag = rows.text(QStringLiteral("childTag"));
-        a.types = rows.text(QStringLiteral("type"));
-        a.extag = rows.text(QStringLiteral("exTag"));
-        a.PrimaryTag = rows.text(QStringLiteral("PrimaryTag"));
+        a.pinyin = text(Pinyin).toUpper();
+        a.classId = text(ClassId);
+        a.mutex = text(Mutex);
+        a.stdTag = text(StdTag);
+        a.gender = text(Gender);
+        a.childTag = text(ChildTag);
+        a.types = text(Type);
+        a.extag = text(ExTag);
+        a.PrimaryTag = text(PrimaryTag);
         m_items.append(std::move(a));
     }
 }

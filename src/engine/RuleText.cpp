@@ -26,6 +26,27 @@ QStringView groupBlock(QStringView dashed, int idx)
     return dashed.mid(start, qMax<qsizetype>(0, end - start));
 }
 
+std::array<QStringView, MainGroupSlots + 1> groupBlocks(QStringView dashed)
+{
+    std::array<qsizetype, MainGroupSlots + 2> tag;
+    tag.fill(-1);
+    for (qsizetype i = 0; i + 2 < dashed.size(); ++i) {
+        if (dashed[i] != u'-' || dashed[i + 2] != u'1')
+            continue;
+        const int g = chrToInt(dashed[i + 1]);
+        if (g > 0 && tag[g] < 0)
+            tag[g] = i;
+    }
+    std::array<QStringView, MainGroupSlots + 1> blocks;
+    for (int g = 1; g <= MainGroupSlots; ++g) {
+        if (tag[g] < 0)
+            continue;
+        const qsizetype end = g < MainGroupSlots && tag[g + 1] >= 0 ? tag[g + 1] : dashed.size();
+        blocks[g] = dashed.mid(tag[g], qMax<qsizetype>(0, end - tag[g]));
+    }
+    return blocks;
+}
+
 int chrToInt(QChar c)
 {
     const char16_t u = c.unicode();

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <QtMath>
 
+#include <array>
 #include <optional>
 
 // Reading helpers for the coded rule texts of a syndrome.
@@ -45,6 +46,9 @@ inline QChar charAt(QStringView s, qsizetype i)
 {
     return i >= 0 && i < s.size() ? s[i] : QChar();
 }
+
+// The blocks of all groups at once (index 1..15), found in one pass: the same as groupBlock.
+std::array<QStringView, MainGroupSlots + 1> groupBlocks(QStringView dashed);
 
 // The group of a group character: "1"-"9" are 1-9, "a"-"f" are 10-15; anything else 0.
 int chrToInt(QChar c);

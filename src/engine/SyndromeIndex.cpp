@@ -4,9 +4,9 @@
 #include "ReferenceScorer.h"
 #include "RuleText.h"
 
-#include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -87,14 +87,15 @@ SyndromeIndex::SyndromeIndex(const QList<TDisease> &table)
     : m_table(&table)
     , m_records(table.size())
 {
-    std::vector<std::pair<quint32, quint32>> altPairs, cardPairs, mainPairs;
+    Build build;
+    m_must.reserve(size_t(table.size()) * rules::MainGroupSlots);
     for (quint32 r = 0; r < quint32(table.size()); ++r)
-        compile(r, altPairs, cardPairs, mainPairs);
+        compile(r, build);
     m_altGroupBegin.push_back(quint32(m_altGroups.size()));
 
-    m_altPostings.build(altPairs, m_chunks.size());
-    m_cardPostings.build(cardPairs, m_chunks.size());
-    m_mainPostings.build(mainPairs, WindowKeys);
+    m_altPostings.build(build.altPairs, m_chunks.size());
+    m_cardPostings.build(build.cardPairs, m_chunks.size());
+    buildMainWindows();
 
     m_altCount.assign(m_altGroups.size(), 0);
     m_cardCount.assign(m_cardGroups.size(), 0);
@@ -103,10 +104,10 @@ SyndromeIndex::SyndromeIndex(const QList<TDisease> &table)
     m_scratch.assign(m_records.size(), RecordScratch());
 }
 
-void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> &altPairs,
-                            std::vector<std::pair<quint32, quint32>> &cardPairs,
-                            std::vector<std::pair<quint32, quint32>> &mainPairs)
+void SyndromeIndex::compile(quint32 r, Build &build)
 {
+    auto &altPairs = build.altPairs;
+    auto &cardPairs = build.cardPairs;
     const TDisease &d = (*m_table)[r];
     Record &rec = m_records[r];
     if (d.Id == 0 || d.SymIdStr.size() < 10)
@@ -179,18 +180,51 @@ void SyndromeIndex::compile(quint32 r, std::vector<std::pair<quint32, quint32>> 
     }
 
     compileMust(r, d.SymIdStr);
+}
 
-    // First occurrence of every window of five digits.
-    QSet<int> seen;
-    const QStringView s(d.SymIdStr);
-    for (qsizetype i = 0; i + WindowLength <= s.size(); ++i) {
-        const int key = windowKey(s.mid(i, WindowLength));
-        if (key < 0 || seen.contains(key))
+// Calls visit(key, position) for the first occurrence of every window of five ASCII digits in s;
+// stamp[key] == mark marks a window already seen in s.
+template<typename Visit>
+void SyndromeIndex::forEachFirstWindow(QStringView s, std::vector<quint32> &stamp, quint32 mark, Visit visit)
+{
+    int run = 0;
+    int value = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') {
+            run = 0;
             continue;
-        seen.insert(key);
-        mainPairs.emplace_back(quint32(key), quint32(m_mainEntries.size()));
-        const rules::UnitMark mark = rules::unitAt(s, i);
-        m_mainEntries.push_back({r, quint32(i), quint8(mark.weight), quint8(mark.group)});
+        }
+        value = (value * 10 + (c - u'0')) % int(WindowKeys);
+        if (++run < WindowLength || stamp[value] == mark)
+            continue;
+        stamp[value] = mark;
+        visit(quint32(value), i - (WindowLength - 1));
+    }
+}
+
+// Two passes over the main rules: count the windows, then lay the entries out by window.
+void SyndromeIndex::buildMainWindows()
+{
+    std::vector<quint32> stamp(WindowKeys, 0);
+    m_mainBegin.assign(WindowKeys + 1, 0);
+    for (quint32 r = 0; r < quint32(m_records.size()); ++r) {
+        if (m_records[r].compiled)
+            forEachFirstWindow((*m_table)[r].SymIdStr, stamp, 2 * r + 1,
+                               [&](quint32 key, qsizetype) { ++m_mainBegin[key + 1]; });
+    }
+    for (quint32 k = 0; k < WindowKeys; ++k)
+        m_mainBegin[k + 1] += m_mainBegin[k];
+    m_mainEntries.resize(m_mainBegin[WindowKeys]);
+    std::vector<quint32> next(m_mainBegin.begin(), m_mainBegin.end() - 1);
+    for (quint32 r = 0; r < quint32(m_records.size()); ++r) {
+        if (!m_records[r].compiled)
+            continue;
+        const QString &s = (*m_table)[r].SymIdStr;
+        forEachFirstWindow(s, stamp, 2 * r + 2, [&](quint32 key, qsizetype i) {
+            const rules::UnitMark mark = rules::unitAt(s, i);
+            m_mainEntries[next[key]++] = {r, quint32(i), quint8(mark.weight), quint8(mark.group)};
+        });
     }
 }
 
@@ -227,9 +261,10 @@ void SyndromeIndex::compileMust(quint32 r, const QString &symIdStr)
 {
     const QString dashed = QLatin1Char('-') + symIdStr;
     m_records[r].mustBegin = quint32(m_must.size());
+    const std::array<QStringView, rules::MainGroupSlots + 1> blocks = rules::groupBlocks(dashed);
     for (int g = 1; g <= rules::MainGroupSlots; ++g) {
         MustRule rule;
-        const QStringView block = rules::groupBlock(dashed, g);
+        const QStringView block = blocks[g];
         const QChar requirement = rules::charAt(block, 3);
         if (requirement >= u'1' && requirement <= u'9') {
             rule.requirement = quint8(requirement.unicode() - u'0');
@@ -403,7 +438,7 @@ void SyndromeIndex::collectMainHits(const ScoreRequest &request) const
             continue;
         const int key = windowKey(QStringView(code).left(WindowLength));
         if (key >= 0) {
-            for (quint32 e : m_mainPostings.row(quint32(key))) {
+            for (quint32 e = m_mainBegin[key]; e < m_mainBegin[key + 1]; ++e) {
                 const MainEntry &entry = m_mainEntries[e];
                 if (code.size() == WindowLength) {
                     addHit(entry.record, ci, {entry.weight, entry.group});

@@ -108,9 +108,15 @@ private:
         int flag;
     };
 
-    void compile(quint32 r, std::vector<std::pair<quint32, quint32>> &altPairs,
-                 std::vector<std::pair<quint32, quint32>> &cardPairs,
-                 std::vector<std::pair<quint32, quint32>> &mainPairs);
+    // What the build collects before the postings are laid out.
+    struct Build
+    {
+        std::vector<std::pair<quint32, quint32>> altPairs, cardPairs; // chunk, group
+    };
+    void compile(quint32 r, Build &build);
+    void buildMainWindows();
+    template<typename Visit>
+    static void forEachFirstWindow(QStringView s, std::vector<quint32> &stamp, quint32 mark, Visit visit);
     void compileTerm(quint32 r, Term term, const QString &rule, std::vector<std::pair<quint32, quint32>> &altPairs);
     void compileMust(quint32 r, const QString &symIdStr);
     bool hasReadingError(const TDisease &d) const;
@@ -141,7 +147,9 @@ private:
     QHash<quint32, QString> m_linebreakChunks; // codes holding a line break (quoted in the rule text)
     Postings m_altPostings;  // chunk -> alternative groups holding it
     Postings m_cardPostings; // chunk -> cardinal groups holding it
-    Postings m_mainPostings; // five-digit window -> entry of m_mainEntries
+    // Every five-digit window of the main rules, at its first occurrence in a syndrome, by
+    // window: the entries of window k are m_mainEntries[m_mainBegin[k] .. m_mainBegin[k + 1]).
+    std::vector<quint32> m_mainBegin;
     std::vector<MainEntry> m_mainEntries;
     std::vector<quint8> m_flagDigits;
 
