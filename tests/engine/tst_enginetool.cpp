@@ -1,10 +1,10 @@
 #include "AppSettings.h"
+#include "ProgramRun.h"
 #include "TextCipher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,13 +25,10 @@ private:
 
     int cytool(const QStringList &args)
     {
-        QProcess p;
-        p.start(QStringLiteral(CYTOOL_PATH), args);
-        if (!p.waitForFinished(30000))
-            return -1;
-        m_output = p.readAllStandardOutput();
-        m_errors = p.readAllStandardError();
-        return p.exitCode();
+        const testsupport::ProgramRun run = testsupport::runProgram(QStringLiteral(CYTOOL_PATH), args);
+        m_output = run.output;
+        m_errors = run.errors;
+        return run.exitCode;
     }
 
     static bool run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
