@@ -191,7 +191,9 @@ AnalysisResult Ai(const Findings &findings, const QString &PrimaryId, const QStr
         result.error = scored.error;
         return result;
     }
-    const bool onlyAbove30 = !scored.candidates.isEmpty() && scored.candidates.first().SymWeight >= 100;
+    // A best score of 100 or more hides the weak candidates; the rerun shows all it finds.
+    const bool onlyAbove30 = !result.withoutChief && !scored.candidates.isEmpty()
+            && scored.candidates.first().SymWeight >= 100;
     for (const TIll &ill : scored.candidates) {
         if (!onlyAbove30 || ill.SymWeight > 30)
             result.syndromes.append(ill);

@@ -184,14 +184,8 @@ void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, c
     std::array<int, rules::MainGroupSlots + 1> orDigit{};
     std::array<int, rules::MainGroupSlots + 1> rate{};
     std::array<int, rules::MainGroupSlots + 1> count{};
-    for (int i = 1; i <= SymOrValueStr.size() && i <= rules::MainGroupSlots; ++i) {
-        const std::optional<int> o = rules::digits(QStringView(SymOrValueStr).mid(i - 1, 1));
-        const std::optional<int> r = rules::digits(QStringView(SymRateValueStr).mid(2 * i - 2, 2));
-        if (!o || !r)
-            return; // a non-digit stops the main score here
-        orDigit[i] = *o;
-        rate[i] = *r;
-    }
+    if (!rules::readGroupSlots(SymOrValueStr, SymRateValueStr, orDigit.data(), rate.data()))
+        return; // a non-digit stops the main score here
     SymCount = 0;
     int additions = 0;
     for (const QString &code : LstSymId) {

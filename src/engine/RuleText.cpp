@@ -95,6 +95,19 @@ int readFlag(QStringView flags, int position, int syndromeId, const QString &col
     return *value;
 }
 
+bool readGroupSlots(QStringView orValue, QStringView weight, int *orDigit, int *rate)
+{
+    for (int i = 1; i <= orValue.size() && i <= MainGroupSlots; ++i) {
+        const std::optional<int> o = digits(orValue.mid(i - 1, 1));
+        const std::optional<int> r = digits(weight.mid(2 * i - 2, 2));
+        if (!o || !r)
+            return false;
+        orDigit[i] = *o;
+        rate[i] = *r;
+    }
+    return true;
+}
+
 MainScore settleGroups(const int *orDigit, const int *rate, const int *count, int additions, int matchSymIdFlag)
 {
     MainScore score;

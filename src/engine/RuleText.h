@@ -75,6 +75,11 @@ int readFlag(QStringView flags, int position, int syndromeId, const QString &col
 // The last steps of the main score once every matched finding has been counted: each group
 // slot (1..15) with an OR digit and a count not excluded adds its rate, then the additions,
 // then the bonus of at least five groups all full. Returns the score and the matched count.
+// Reads the OR digit and the rate of group slots 1..15 from ORValue and Weight into orDigit and
+// rate (16 entries each, slot 0 unused). False at the first slot whose characters are not digits
+// (a slot whose rate has one character takes that digit; none is not a digit).
+bool readGroupSlots(QStringView orValue, QStringView weight, int *orDigit, int *rate);
+
 // What the main score reads around a finding code found first at position p of SymIdStr:
 // the weight digit two places before it (0 when that is not a digit) and the group of the
 // character five places before it (0 when that is not a group character).

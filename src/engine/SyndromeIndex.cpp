@@ -29,20 +29,26 @@ int windowKey(QStringView s)
 
 } // namespace
 
-// Texts of up to five characters below U+1000 are packed into one integer key.
+std::optional<quint64> SyndromeIndex::Dictionary::packedKey(QStringView text)
+{
+    if (text.size() > 5)
+        return std::nullopt;
+    quint64 key = quint64(text.size()) << 60;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 0x1000)
+            return std::nullopt;
+        key |= quint64(text[i].unicode()) << (12 * i);
+    }
+    return key;
+}
+
 quint32 SyndromeIndex::Dictionary::intern(QStringView text)
 {
     const qint64 found = find(text);
     if (found >= 0)
         return quint32(found);
-    bool packable = text.size() <= 5;
-    quint64 key = quint64(text.size()) << 60;
-    for (qsizetype i = 0; packable && i < text.size(); ++i) {
-        packable = text[i].unicode() < 0x1000;
-        key |= quint64(text[i].unicode()) << (12 * i);
-    }
-    if (packable)
-        m_packed.emplace(key, m_count);
+    if (const std::optional<quint64> key = packedKey(text))
+        m_packed.emplace(*key, m_count);
     else
         m_wide.insert(text.toString(), m_count);
     return m_count++;
@@ -50,17 +56,9 @@ quint32 SyndromeIndex::Dictionary::intern(QStringView text)
 
 qint64 SyndromeIndex::Dictionary::find(QStringView text) const
 {
-    if (text.size() <= 5) {
-        quint64 key = quint64(text.size()) << 60;
-        bool packable = true;
-        for (qsizetype i = 0; packable && i < text.size(); ++i) {
-            packable = text[i].unicode() < 0x1000;
-            key |= quint64(text[i].unicode()) << (12 * i);
-        }
-        if (packable) {
-            const auto it = m_packed.find(key);
-            return it == m_packed.end() ? -1 : qint64(it->second);
-        }
+    if (const std::optional<quint64> key = packedKey(text)) {
+        const auto it = m_packed.find(*key);
+        return it == m_packed.end() ? -1 : qint64(it->second);
     }
     const auto it = m_wide.constFind(text.toString());
     return it == m_wide.constEnd() ? -1 : qint64(*it);
@@ -156,17 +154,7 @@ void SyndromeIndex::compile(quint32 r, Build &build)
     rec.compiled = true;
     rec.matchSymIdFlag = d.MatchSymIdFlag;
 
-    rec.slotsRead = true;
-    for (int i = 1; i <= d.ORValue.size() && i <= rules::MainGroupSlots; ++i) {
-        const std::optional<int> o = rules::digits(QStringView(d.ORValue).mid(i - 1, 1));
-        const std::optional<int> w = rules::digits(QStringView(d.Weight).mid(2 * i - 2, 2));
-        if (!o || !w) {
-            rec.slotsRead = false;
-            break;
-        }
-        rec.orDigit[i] = quint8(*o);
-        rec.rate[i] = quint8(*w);
-    }
+    rec.slotsRead = rules::readGroupSlots(d.ORValue, d.Weight, rec.orDigit, rec.rate);
 
     rec.dep1 = qint32(m_departments.intern(d.Dep1));
     rec.depBegin = quint32(m_depItems.size());
@@ -384,15 +372,13 @@ std::pair<int, int> SyndromeIndex::mainScore(quint32 r) const
     const Record &rec = m_records[r];
     if (!rec.slotsRead)
         return {0, 0};
-    int orDigit[16], rate[16], count[16] = {};
-    std::copy(rec.orDigit, rec.orDigit + 16, orDigit);
-    std::copy(rec.rate, rec.rate + 16, rate);
+    int count[16] = {};
     int additions = 0;
     for (quint32 h = m_scratch[r].hitHead; h != NoHit; h = m_hits[h].next) {
-        rules::countMatch(m_hits[h].mark, m_codeInChief[m_hits[h].codeIndex], orDigit, rate, count, additions,
+        rules::countMatch(m_hits[h].mark, m_codeInChief[m_hits[h].codeIndex], rec.orDigit, rec.rate, count, additions,
                           [&](int g) { return !(rec.mustMask & (1u << g)) || mustSatisfied(r, g); });
     }
-    const rules::MainScore score = rules::settleGroups(orDigit, rate, count, additions, rec.matchSymIdFlag);
+    const rules::MainScore score = rules::settleGroups(rec.orDigit, rec.rate, count, additions, rec.matchSymIdFlag);
     return {score.rate, score.count};
 }
 

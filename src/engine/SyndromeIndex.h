@@ -27,7 +27,7 @@ public:
     ScoreResult GetIllBySymLst(const ScoreRequest &request) const;
 
 private:
-    // Interned texts of at most five characters: rule codes and department numbers.
+    // Interned texts (rule codes, department numbers), numbered from 0.
     class Dictionary
     {
     public:
@@ -36,6 +36,9 @@ private:
         quint32 size() const { return m_count; }
 
     private:
+        // Texts of up to five characters below U+1000 (every well-formed code) as one integer.
+        static std::optional<quint64> packedKey(QStringView text);
+
         std::unordered_map<quint64, quint32> m_packed;
         QHash<QString, quint32> m_wide;
         quint32 m_count = 0;
@@ -60,8 +63,8 @@ private:
         bool compiled = false;  // scorable and free of reading errors
         bool slotsRead = false; // ORValue and Weight hold digits for every group
         bool hasCardinal = false;
-        quint8 orDigit[16] = {};
-        quint8 rate[16] = {};
+        int orDigit[16] = {};
+        int rate[16] = {};
         quint64 depMask = 0; // departments 0..63 of m_departments; others through dep1 and the items
         quint16 mustMask = 0; // bit g: group g has a requirement digit 1-9
         qint32 dep1 = -1;
@@ -80,17 +83,21 @@ private:
         quint8 weight;
         quint8 group;
     };
-    // code -> places, in compressed rows
+    // Key -> places, in compressed rows: the places of key k are items[begin[k] .. begin[k + 1]).
     struct Postings
     {
+        struct Row
+        {
+            const quint32 *first;
+            const quint32 *last;
+            const quint32 *begin() const { return first; }
+            const quint32 *end() const { return last; }
+        };
+
         std::vector<quint32> begin;
         std::vector<quint32> items;
         void build(std::vector<std::pair<quint32, quint32>> &pairs, quint32 keys);
-        auto row(quint32 key) const
-        {
-            struct R { const quint32 *b, *e; const quint32 *begin() const { return b; } const quint32 *end() const { return e; } };
-            return R{items.data() + begin[key], items.data() + begin[key + 1]};
-        }
+        Row row(quint32 key) const { return {items.data() + begin[key], items.data() + begin[key + 1]}; }
     };
     // A code found in a syndrome's main rule; the hits of one syndrome are chained in code order.
     struct Hit
@@ -119,7 +126,6 @@ private:
     static void forEachFirstWindow(QStringView s, std::vector<quint32> &stamp, quint32 mark, Visit visit);
     void compileTerm(quint32 r, Term term, const QString &rule, std::vector<std::pair<quint32, quint32>> &altPairs);
     void compileMust(quint32 r, const QString &symIdStr);
-    bool hasReadingError(const TDisease &d) const;
 
     void collectMainHits(const ScoreRequest &request) const;
     void markMatchedChunks(const ScoreRequest &request, const QString &text) const;

@@ -376,12 +376,16 @@ private Q_SLOTS:
         QCOMPARE(r.syndromes[0].Id, 1);
         QVERIFY(!r.withoutChief);
 
-        // No syndrome agrees with the chief finding: the run repeats without it.
-        table.assign({syndrome(1, "40"), syndrome(2, "50")});
+        // No syndrome agrees with the chief finding: the run repeats without it and shows all it finds,
+        // also below 30 after a best of 100 or more.
+        TDisease strong = syndrome(1, "99");
+        strong.SymModIdStr = QStringLiteral("02101295");
+        table.assign({strong, syndrome(2, "25")});
         r = Ai(f, QStringLiteral("1"), {}, {}, table, nullptr);
         QVERIFY(r.withoutChief);
         QCOMPARE(r.syndromes.size(), 2);
-        QCOMPARE(r.syndromes[0].Id, 2);
+        QCOMPARE(r.syndromes[0].SymWeight, 120);
+        QCOMPARE(r.syndromes[1].SymWeight, 25);
     }
 
     void analysisEndsOnMalformedRules()
