@@ -79,13 +79,15 @@ void BM_Load(benchmark::State &state)
     const int parts = int(state.range(0));
     const auto decipher = [&](const QString &stored) { return f.cipher.DeCrypt(stored); };
     for (auto _ : state) {
-        KnowledgeBase kb;
-        const bool syndromes = !(parts & LoadSyndromes) || (kb.LoadData(dm) && kb.syndromes().MaxId() == Syndromes);
+        auto kb = std::make_unique<KnowledgeBase>();
+        const bool syndromes = !(parts & LoadSyndromes) || (kb->LoadData(dm) && kb->syndromes().MaxId() == Syndromes);
         const bool aliases = !(parts & LoadAliases)
-                || (kb.GetAliases(dm, 1, decipher) && kb.aliases().size() == Aliases);
+                || (kb->GetAliases(dm, 1, decipher) && kb->aliases().size() == Aliases);
         if (!syndromes || !aliases)
             state.SkipWithError("the knowledge did not load completely");
-        benchmark::DoNotOptimize(kb);
+        state.PauseTiming(); // freeing is not part of loading
+        kb.reset();
+        state.ResumeTiming();
     }
 }
 

@@ -176,14 +176,17 @@ template<typename Visit>
 void SyndromeIndex::forEachFirstWindow(QStringView s, std::vector<quint32> &stamp, quint32 mark, Visit visit)
 {
     int run = 0;
-    int value = 0;
+    int value = 0; // the last (up to) five digits
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (c < u'0' || c > u'9') {
             run = 0;
+            value = 0;
             continue;
         }
-        value = (value * 10 + (c - u'0')) % int(WindowKeys);
+        if (run >= WindowLength)
+            value -= (s[i - WindowLength].unicode() - u'0') * int(WindowKeys / 10);
+        value = value * 10 + (c - u'0');
         if (++run < WindowLength || stamp[value] == mark)
             continue;
         stamp[value] = mark;
