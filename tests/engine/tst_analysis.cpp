@@ -1,7 +1,7 @@
 #include "AliasList.h"
 #include "Analysis.h"
 #include "FormulaGroups.h"
-#include "ScratchServer.h"
+#include "ResultSet.h"
 #include "SyndromeTable.h"
 
 #include <QSqlDatabase>
@@ -203,37 +203,6 @@ private Q_SLOTS:
         const DataError error = selectHerbGroups(file.rows(), {}, [&](const HerbGroup &) { ++shownCount; });
         QVERIFY(error.contains(QStringLiteral("1,桂枝,9")));
         QCOMPARE(shownCount, 0);
-    }
-
-    void sameFindingReusesTheOpenGroups()
-    {
-        testsupport::ScratchServer s(QStringLiteral("sqlite"));
-        QVERIFY2(s.isValid(), qPrintable(s.error()));
-        TDMServer &dm = s.gateway();
-        const auto insert = [&](int id, int symId) {
-            return dm.ExecSql(Sql("INSERT INTO ai_tcm.pre_herb_grp (id,symId,type,pre,herIds,symLen) VALUES (?,?,?,?,?,?)",
-                                  {id, symId, 9, "方", "1,桂枝,9,g", id}),
-                              true);
-        };
-        QVERIFY(insert(1, 7));
-        CatalogHerbGroups source(dm);
-        QList<HerbGroup> groups;
-        const auto collect = [&](const HerbGroup &g) { groups << g; };
-        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
-        QCOMPARE(shown(groups), QStringLiteral("2:1"));
-
-        QVERIFY(insert(2, 7));
-        groups.clear();
-        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
-        QCOMPARE(shown(groups), QStringLiteral("2:1")); // the open result, read again from its first row
-
-        groups.clear();
-        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect).isEmpty());
-        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
-        QCOMPARE(shown(groups), QStringLiteral("2:2 2:1"));
-        QVERIFY(GetHerbGrp(source, QString(), {}, collect).isEmpty());
-        QCOMPARE(groups.size(), 2);
-        QVERIFY(s.errors().reports.isEmpty());
     }
 
     void ageCode_data()

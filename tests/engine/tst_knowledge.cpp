@@ -1,4 +1,5 @@
 #include "DbConnection.h"
+#include "FormulaGroups.h"
 #include "KnowledgeBase.h"
 #include "ScratchServer.h"
 
@@ -8,6 +9,14 @@
 using testsupport::ScratchServer;
 
 namespace {
+
+QString shown(const QList<HerbGroup> &groups)
+{
+    QStringList out;
+    for (const HerbGroup &g : groups)
+        out << QStringLiteral("%1:%2").arg(g.tag).arg(g.synId);
+    return out.join(u' ');
+}
 
 Sql synRow(int id, int isOpen, const QVariant &symIdStr = QStringLiteral("1100000001"))
 {
@@ -100,6 +109,36 @@ private Q_SLOTS:
         QVERIFY(!kb.LoadData(s.gateway()));
         QCOMPARE(kb.syndromes().MaxId(), 0);
         QCOMPARE(s.errors().messages(), QStringList{TDMServer::NetworkErrorText});
+    }
+
+    void sameFindingReusesTheOpenGroups()
+    {
+        CY_SCRATCH_SERVER(s);
+        TDMServer &dm = s.gateway();
+        const auto insert = [&](int id, int symId) {
+            return dm.ExecSql(Sql("INSERT INTO ai_tcm.pre_herb_grp (id,symId,type,pre,herIds,symLen) VALUES (?,?,?,?,?,?)",
+                                  {id, symId, 9, "方", "1,桂枝,9,g", id}),
+                              true);
+        };
+        QVERIFY(insert(1, 7));
+        CatalogHerbGroups source(dm);
+        QList<HerbGroup> groups;
+        const auto collect = [&](const HerbGroup &g) { groups << g; };
+        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
+        QCOMPARE(shown(groups), QStringLiteral("2:1"));
+
+        QVERIFY(insert(2, 7));
+        groups.clear();
+        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
+        QCOMPARE(shown(groups), QStringLiteral("2:1")); // the open result, read again from its first row
+
+        groups.clear();
+        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect).isEmpty());
+        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
+        QCOMPARE(shown(groups), QStringLiteral("2:2 2:1"));
+        QVERIFY(GetHerbGrp(source, QString(), {}, collect).isEmpty());
+        QCOMPARE(groups.size(), 2);
+        QVERIFY(s.errors().reports.isEmpty());
     }
 
     void aliasesLoadAndLookUp()
