@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "Release.h"
 #include "ReleaseArchive.h"
 #include "ReleaseSignature.h"
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,13 +108,10 @@ private:
 
     int cytool(const QStringList &args)
     {
-        QProcess p;
-        p.start(QStringLiteral(CYTOOL_PATH), args);
-        if (!p.waitForFinished(30000))
-            return -1;
-        m_output = p.readAllStandardOutput();
-        m_errors = p.readAllStandardError();
-        return p.exitCode();
+        const testsupport::ProgramRun run = testsupport::runProgram(QStringLiteral(CYTOOL_PATH), args);
+        m_output = run.output;
+        m_errors = run.errors;
+        return run.exitCode;
     }
 
     QString makeKey()
