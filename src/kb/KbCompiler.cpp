@@ -84,6 +84,31 @@ private:
             p.add(at, QStringLiteral("\"%1\" holds a character outside code page 936").arg(name));
     }
 
+    // Indexes one kind of item by name, reporting an id or a name listed twice.
+    template<typename Item>
+    void indexByName(const QList<Item> &items, QHash<QString, const Item *> &byName, const QString &kind)
+    {
+        QSet<int> ids;
+        for (const Item &item : items) {
+            if (ids.contains(item.id) || byName.contains(item.name))
+                p.add(item.at, QStringLiteral("%1 %2 (id %3) is listed twice").arg(kind, item.name).arg(item.id));
+            ids.insert(item.id);
+            byName.insert(item.name, &item);
+            checkStorable(item.name, item.at);
+        }
+    }
+
+    // The item of that name, or a problem reported at the place that names it.
+    template<typename Item>
+    const Item *lookUp(const QHash<QString, const Item *> &byName, const QString &name, const SourceRef &at,
+                       const QString &kind) const
+    {
+        const Item *item = byName.value(name);
+        if (!item)
+            p.add(at, QStringLiteral("unknown %1 \"%2\"").arg(kind, name));
+        return item;
+    }
+
     // --- names ---------------------------------------------------------------
 
     void indexFindings()
@@ -116,21 +141,13 @@ private:
 
     const Finding *finding(const QString &name, const SourceRef &at) const
     {
-        const Finding *f = m_findingByName.value(name);
-        if (!f)
-            p.add(at, QStringLiteral("unknown finding \"%1\"").arg(name));
-        return f;
+        return lookUp(m_findingByName, name, at, QStringLiteral("finding"));
     }
 
     void indexHerbs()
     {
-        QSet<int> ids;
+        indexByName(m.herbs, m_herbByName, QStringLiteral("herb"));
         for (const Herb &h : m.herbs) {
-            if (ids.contains(h.id) || m_herbByName.contains(h.name))
-                p.add(h.at, QStringLiteral("herb %1 (id %2) is listed twice").arg(h.name).arg(h.id));
-            ids.insert(h.id);
-            m_herbByName.insert(h.name, &h);
-            checkStorable(h.name, h.at);
             m_herbNameById.insert(QString::number(h.id), h.name);
             if (!safeListText(h.name))
                 p.add(h.at, QStringLiteral("the herb name must not hold spaces, commas or list characters"));
@@ -138,30 +155,20 @@ private:
                 finding(name, h.at);
         }
         for (const Incompatibility &i : m.incompatibilities) {
-            for (const QString &name : QStringList{i.herb} + i.against) {
-                if (!m_herbByName.contains(name))
-                    p.add(i.at, QStringLiteral("unknown herb \"%1\"").arg(name));
-            }
+            for (const QString &name : QStringList{i.herb} + i.against)
+                herb(name, i.at);
         }
     }
 
     const Herb *herb(const QString &name, const SourceRef &at) const
     {
-        const Herb *h = m_herbByName.value(name);
-        if (!h)
-            p.add(at, QStringLiteral("unknown herb \"%1\"").arg(name));
-        return h;
+        return lookUp(m_herbByName, name, at, QStringLiteral("herb"));
     }
 
     void indexFormulas()
     {
-        QSet<int> ids;
+        indexByName(m.formulas, m_formulaByName, QStringLiteral("formula"));
         for (const Formula &f : m.formulas) {
-            if (ids.contains(f.id) || m_formulaByName.contains(f.name))
-                p.add(f.at, QStringLiteral("formula %1 (id %2) is listed twice").arg(f.name).arg(f.id));
-            ids.insert(f.id);
-            m_formulaByName.insert(f.name, &f);
-            checkStorable(f.name, f.at);
             if (f.herbs.isEmpty())
                 p.add(f.at, QStringLiteral("the formula lists no herb"));
             for (const HerbDose &hd : f.herbs)
@@ -177,41 +184,25 @@ private:
 
     const Formula *formula(const QString &name, const SourceRef &at) const
     {
-        const Formula *f = m_formulaByName.value(name);
-        if (!f)
-            p.add(at, QStringLiteral("unknown formula \"%1\"").arg(name));
-        return f;
+        return lookUp(m_formulaByName, name, at, QStringLiteral("formula"));
     }
 
     void indexAcupoints()
     {
-        QSet<int> ids;
-        for (const Acupoint &a : m.acupoints) {
-            if (ids.contains(a.id) || m_acupointByName.contains(a.name))
-                p.add(a.at, QStringLiteral("acupoint %1 (id %2) is listed twice").arg(a.name).arg(a.id));
-            ids.insert(a.id);
-            m_acupointByName.insert(a.name, &a);
-            checkStorable(a.name, a.at);
-        }
+        indexByName(m.acupoints, m_acupointByName, QStringLiteral("acupoint"));
     }
 
     const Acupoint *acupoint(const QString &name, const SourceRef &at) const
     {
-        const Acupoint *a = m_acupointByName.value(name);
-        if (!a)
-            p.add(at, QStringLiteral("unknown acupoint \"%1\"").arg(name));
-        return a;
+        return lookUp(m_acupointByName, name, at, QStringLiteral("acupoint"));
     }
 
     void indexTreatments()
     {
-        QSet<int> ids;
+        indexByName(m.treatments, m_treatmentByName, QStringLiteral("treatment"));
         for (const Treatment &t : m.treatments) {
-            if (ids.contains(t.id) || m_treatmentByName.contains(t.name) || m_acupointByName.contains(t.name))
-                p.add(t.at, QStringLiteral("treatment %1 (id %2) is listed twice").arg(t.name).arg(t.id));
-            ids.insert(t.id);
-            m_treatmentByName.insert(t.name, &t);
-            checkStorable(t.name, t.at);
+            if (m_acupointByName.contains(t.name))
+                p.add(t.at, QStringLiteral("treatment %1 (id %2) has the name of an acupoint").arg(t.name).arg(t.id));
             if (t.className == SchemeClass && t.points.isEmpty())
                 p.add(t.at, QStringLiteral("a scheme needs its acupoints"));
             if (t.className != SchemeClass && t.price.isEmpty())
@@ -223,16 +214,11 @@ private:
 
     void indexSyndromes()
     {
-        QSet<int> ids;
         QSet<QString> departments;
         for (const Department &d : m.departments)
             departments.insert(QString::number(d.id));
+        indexByName(m.syndromes, m_syndromeByName, QStringLiteral("syndrome"));
         for (const Syndrome &s : m.syndromes) {
-            if (ids.contains(s.id) || m_syndromeByName.contains(s.name))
-                p.add(s.at, QStringLiteral("syndrome %1 (id %2) is listed twice").arg(s.name).arg(s.id));
-            ids.insert(s.id);
-            m_syndromeByName.insert(s.name, &s);
-            checkStorable(s.name, s.at);
             for (const QString &d : QStringList{s.dep1} + s.dep2) {
                 if (!departments.contains(d))
                     p.add(s.at, QStringLiteral("unknown department \"%1\"").arg(d));
