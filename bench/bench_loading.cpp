@@ -1,11 +1,11 @@
 // Loading the knowledge at start: 10,000 syndromes from the knowledge catalog and 20,000
 // aliases from the local knowledge file, every name deciphered, through the gateway.
-#include "AppSettings.h"
-#include "DbConnection.h"
-#include "KnowledgeBase.h"
-#include "RuleGenerator.h"
-#include "ScratchServer.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "data/DbConnection.h"
+#include "engine/KnowledgeBase.h"
+#include "support/RuleGenerator.h"
+#include "support/ScratchServer.h"
+#include "data/TextCipher.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "Accounts.h"
+#include "app/Accounts.h"
 
-#include "TDMServer.h"
-#include "TextCipher.h"
+#include "data/TDMServer.h"
+#include "data/TextCipher.h"
 
 namespace accounts {
 

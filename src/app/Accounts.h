@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginState.h"
+#include "app/LoginState.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ClickLabel.h"
+#include "app/ClickLabel.h"
 
-#include "Look.h"
+#include "app/Look.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
-#include "ClinicSignUp.h"
+#include "app/ClinicSignUp.h"
 
-#include "TDMServer.h"
-#include "TextCipher.h"
+#include "data/TDMServer.h"
+#include "data/TextCipher.h"
 
 namespace signup {
 

@@ -1,7 +1,7 @@
-#include "FormRows.h"
+#include "app/FormRows.h"
 
-#include "ClickLabel.h"
-#include "Look.h"
+#include "app/ClickLabel.h"
+#include "app/Look.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Look.h"
+#include "app/Look.h"
 
 #include <QApplication>
 #include <QEvent>

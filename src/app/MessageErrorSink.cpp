@@ -1,6 +1,6 @@
-#include "MessageErrorSink.h"
+#include "app/MessageErrorSink.h"
 
-#include "MessageService.h"
+#include "app/MessageService.h"
 
 void MessageErrorSink::report(const QString &message, Style style)
 {

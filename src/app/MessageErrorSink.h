@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrorSink.h"
+#include "data/ErrorSink.h"
 
 // Shows what the gateway reports through the program's message service.
 class MessageErrorSink : public ErrorSink

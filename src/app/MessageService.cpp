@@ -1,6 +1,6 @@
-#include "MessageService.h"
+#include "app/MessageService.h"
 
-#include "MsgBoxService.h"
+#include "app/MsgBoxService.h"
 
 namespace messages {
 

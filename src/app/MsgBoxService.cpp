@@ -1,6 +1,6 @@
-#include "MsgBoxService.h"
+#include "app/MsgBoxService.h"
 
-#include "TMsgBoxFrm.h"
+#include "app/TMsgBoxFrm.h"
 
 #include <QApplication>
 #include <QMessageBox>

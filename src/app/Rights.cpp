@@ -1,7 +1,7 @@
-#include "Rights.h"
+#include "app/Rights.h"
 
-#include "DelimitedText.h"
-#include "LoginState.h"
+#include "data/DelimitedText.h"
+#include "app/LoginState.h"
 
 namespace rights {
 

@@ -1,7 +1,7 @@
-#include "StartupLoadPanel.h"
+#include "app/StartupLoadPanel.h"
 
-#include "ClickLabel.h"
-#include "Look.h"
+#include "app/ClickLabel.h"
+#include "app/Look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "TBaseFrm.h"
+#include "app/TBaseFrm.h"
 
-#include "ClickLabel.h"
-#include "Look.h"
-#include "WindowMover.h"
+#include "app/ClickLabel.h"
+#include "app/Look.h"
+#include "app/WindowMover.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
-#include "TLoginFrm.h"
+#include "app/TLoginFrm.h"
 
-#include "Accounts.h"
-#include "AppSettings.h"
-#include "ClickLabel.h"
-#include "Look.h"
-#include "MessageService.h"
-#include "TMainWinFrm.h"
-#include "TRegUnitsFrm.h"
-#include "VersionCheck.h"
-#include "WindowMover.h"
+#include "app/Accounts.h"
+#include "data/AppSettings.h"
+#include "app/ClickLabel.h"
+#include "app/Look.h"
+#include "app/MessageService.h"
+#include "app/TMainWinFrm.h"
+#include "app/TRegUnitsFrm.h"
+#include "app/VersionCheck.h"
+#include "app/WindowMover.h"
 
 #include <QAction>
 #include <QApplication>

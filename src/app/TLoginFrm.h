@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppPaths.h"
+#include "data/AppPaths.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "TMainWinFrm.h"
+#include "app/TMainWinFrm.h"
 
-#include "Accounts.h"
-#include "AppSettings.h"
-#include "ClickLabel.h"
-#include "ColumnWidths.h"
-#include "Look.h"
-#include "MessageService.h"
-#include "Rights.h"
-#include "WindowMover.h"
+#include "app/Accounts.h"
+#include "data/AppSettings.h"
+#include "app/ClickLabel.h"
+#include "data/ColumnWidths.h"
+#include "app/Look.h"
+#include "app/MessageService.h"
+#include "app/Rights.h"
+#include "app/WindowMover.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppPaths.h"
-#include "HerbPriceCatalogue.h"
-#include "KnowledgeBase.h"
-#include "LoginState.h"
-#include "StartupLoadPanel.h"
+#include "data/AppPaths.h"
+#include "rx/HerbPriceCatalogue.h"
+#include "engine/KnowledgeBase.h"
+#include "app/LoginState.h"
+#include "app/StartupLoadPanel.h"
 
 #include <QHash>
 #include <QList>

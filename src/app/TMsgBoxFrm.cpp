@@ -1,7 +1,7 @@
-#include "TMsgBoxFrm.h"
+#include "app/TMsgBoxFrm.h"
 
-#include "ClickLabel.h"
-#include "Look.h"
+#include "app/ClickLabel.h"
+#include "app/Look.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

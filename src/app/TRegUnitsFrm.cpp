@@ -1,10 +1,10 @@
-#include "TRegUnitsFrm.h"
+#include "app/TRegUnitsFrm.h"
 
-#include "ClickLabel.h"
-#include "ClinicSignUp.h"
-#include "FormRows.h"
-#include "Look.h"
-#include "MessageService.h"
+#include "app/ClickLabel.h"
+#include "app/ClinicSignUp.h"
+#include "app/FormRows.h"
+#include "app/Look.h"
+#include "app/MessageService.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBaseFrm.h"
+#include "app/TBaseFrm.h"
 
 class ClickLabel;
 class QLineEdit;

@@ -1,10 +1,10 @@
-#include "TUptPwdFrm.h"
+#include "app/TUptPwdFrm.h"
 
-#include "Accounts.h"
-#include "ClickLabel.h"
-#include "FormRows.h"
-#include "Look.h"
-#include "MessageService.h"
+#include "app/Accounts.h"
+#include "app/ClickLabel.h"
+#include "app/FormRows.h"
+#include "app/Look.h"
+#include "app/MessageService.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
-#include "VersionCheck.h"
+#include "app/VersionCheck.h"
 
-#include "AppSettings.h"
-#include "TDMServer.h"
+#include "data/AppSettings.h"
+#include "data/TDMServer.h"
 
 QString UpdateOffer::question() const
 {

@@ -1,4 +1,4 @@
-#include "WindowMover.h"
+#include "app/WindowMover.h"
 
 #include <QMouseEvent>
 #include <QWidget>

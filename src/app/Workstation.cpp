@@ -1,10 +1,10 @@
-#include "Workstation.h"
+#include "app/Workstation.h"
 
-#include "AppSettings.h"
-#include "MessageService.h"
-#include "TLoginFrm.h"
-#include "TMainWinFrm.h"
-#include "TUptPwdFrm.h"
+#include "data/AppSettings.h"
+#include "app/MessageService.h"
+#include "app/TLoginFrm.h"
+#include "app/TMainWinFrm.h"
+#include "app/TUptPwdFrm.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

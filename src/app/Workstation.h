@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppPaths.h"
-#include "MessageErrorSink.h"
-#include "TDMServer.h"
-#include "TextCipher.h"
+#include "data/AppPaths.h"
+#include "app/MessageErrorSink.h"
+#include "data/TDMServer.h"
+#include "data/TextCipher.h"
 
 #include <QPointer>
 

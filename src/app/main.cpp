@@ -1,8 +1,8 @@
 // The clinic workstation.
-#include "AppPaths.h"
-#include "Look.h"
-#include "MsgBoxService.h"
-#include "Workstation.h"
+#include "data/AppPaths.h"
+#include "app/Look.h"
+#include "app/MsgBoxService.h"
+#include "app/Workstation.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "AppSettings.h"
+#include "data/AppSettings.h"
 
-#include "AppPaths.h"
+#include "data/AppPaths.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IniFile.h"
-#include "ServerConfig.h"
+#include "data/IniFile.h"
+#include "data/ServerConfig.h"
 
 class AppPaths;
 

@@ -1,6 +1,6 @@
-#include "ColumnWidths.h"
+#include "data/ColumnWidths.h"
 
-#include "DelimitedText.h"
+#include "data/DelimitedText.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "DbConnection.h"
+#include "data/DbConnection.h"
 
 #include <QAtomicInt>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dialect.h"
-#include "ServerConfig.h"
-#include "Sql.h"
+#include "data/Dialect.h"
+#include "data/ServerConfig.h"
+#include "data/Sql.h"
 
 #include <QSqlDatabase>
 

@@ -1,4 +1,4 @@
-#include "DelimitedText.h"
+#include "data/DelimitedText.h"
 
 namespace {
 bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }

@@ -1,6 +1,6 @@
-#include "Pinyin.h"
+#include "data/Pinyin.h"
 
-#include "Gbk.h"
+#include "data/Gbk.h"
 
 namespace {
 

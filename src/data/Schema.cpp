@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "data/Schema.h"
 
-#include "DbConnection.h"
+#include "data/DbConnection.h"
 
 #include <QDir>
 #include <QSqlDatabase>

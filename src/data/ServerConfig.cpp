@@ -1,4 +1,4 @@
-#include "ServerConfig.h"
+#include "data/ServerConfig.h"
 
 #include <QRegularExpression>
 #include <QStringList>

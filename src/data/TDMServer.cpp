@@ -1,9 +1,9 @@
-#include "TDMServer.h"
+#include "data/TDMServer.h"
 
-#include "AppPaths.h"
-#include "AppSettings.h"
-#include "DbConnection.h"
-#include "ErrorSink.h"
+#include "data/AppPaths.h"
+#include "data/AppSettings.h"
+#include "data/DbConnection.h"
+#include "data/ErrorSink.h"
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>

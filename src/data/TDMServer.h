@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ErrorSink.h"
-#include "ResultSet.h"
-#include "ServerConfig.h"
-#include "Sql.h"
+#include "data/ErrorSink.h"
+#include "data/ResultSet.h"
+#include "data/ServerConfig.h"
+#include "data/Sql.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "TextCipher.h"
+#include "data/TextCipher.h"
 
-#include "Gbk.h"
+#include "data/Gbk.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
-#include "AliasList.h"
+#include "engine/AliasList.h"
 
-#include "ResultSet.h"
+#include "data/ResultSet.h"
 
 #include <QLoggingCategory>
 

@@ -1,8 +1,8 @@
-#include "Analysis.h"
+#include "engine/Analysis.h"
 
-#include "AliasList.h"
-#include "DelimitedText.h"
-#include "SyndromeTable.h"
+#include "engine/AliasList.h"
+#include "data/DelimitedText.h"
+#include "engine/SyndromeTable.h"
 
 namespace analysis {
 

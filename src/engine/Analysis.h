@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormulaGroups.h"
-#include "Knowledge.h"
+#include "engine/FormulaGroups.h"
+#include "engine/Knowledge.h"
 
 #include <QList>
 #include <QStringList>

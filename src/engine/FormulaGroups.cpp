@@ -1,8 +1,8 @@
-#include "FormulaGroups.h"
+#include "engine/FormulaGroups.h"
 
-#include "DelimitedText.h"
-#include "ResultSet.h"
-#include "TDMServer.h"
+#include "data/DelimitedText.h"
+#include "data/ResultSet.h"
+#include "data/TDMServer.h"
 
 #include <array>
 

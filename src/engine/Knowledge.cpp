@@ -1,4 +1,4 @@
-#include "Knowledge.h"
+#include "engine/Knowledge.h"
 
 QString FmtId(const QString &id)
 {

@@ -1,6 +1,6 @@
-#include "KnowledgeBase.h"
+#include "engine/KnowledgeBase.h"
 
-#include "TDMServer.h"
+#include "data/TDMServer.h"
 
 bool KnowledgeBase::LoadData(TDMServer &db)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AliasList.h"
-#include "SyndromeTable.h"
+#include "engine/AliasList.h"
+#include "engine/SyndromeTable.h"
 
 class TDMServer;
 

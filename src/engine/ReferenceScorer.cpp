@@ -1,7 +1,7 @@
-#include "ReferenceScorer.h"
+#include "engine/ReferenceScorer.h"
 
-#include "DelimitedText.h"
-#include "RuleText.h"
+#include "data/DelimitedText.h"
+#include "engine/RuleText.h"
 
 
 #include <array>

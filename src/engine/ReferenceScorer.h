@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScoreTypes.h"
+#include "engine/ScoreTypes.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "RuleText.h"
+#include "engine/RuleText.h"
 
 namespace rules {
 

@@ -1,8 +1,8 @@
-#include "SyndromeIndex.h"
+#include "engine/SyndromeIndex.h"
 
-#include "DelimitedText.h"
-#include "ReferenceScorer.h"
-#include "RuleText.h"
+#include "data/DelimitedText.h"
+#include "engine/ReferenceScorer.h"
+#include "engine/RuleText.h"
 
 
 #include <algorithm>

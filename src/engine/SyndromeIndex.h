@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RuleText.h"
-#include "ScoreTypes.h"
+#include "engine/RuleText.h"
+#include "engine/ScoreTypes.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "SyndromeTable.h"
+#include "engine/SyndromeTable.h"
 
-#include "ResultSet.h"
-#include "SyndromeIndex.h"
+#include "data/ResultSet.h"
+#include "engine/SyndromeIndex.h"
 
 SyndromeTable::SyndromeTable()
     : m_index(std::make_unique<SyndromeIndex>())

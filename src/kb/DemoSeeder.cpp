@@ -1,10 +1,10 @@
-#include "DemoSeeder.h"
+#include "kb/DemoSeeder.h"
 
-#include "KbBuilder.h"
+#include "kb/KbBuilder.h"
 
-#include "DbConnection.h"
-#include "Schema.h"
-#include "TextCipher.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
+#include "data/TextCipher.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "KbBuilder.h"
+#include "kb/KbBuilder.h"
 
-#include "DbConnection.h"
-#include "Schema.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "KbCompiler.h"
+#include "kb/KbCompiler.h"
 
-#include "RuleCodes.h"
+#include "kb/RuleCodes.h"
 
-#include "Pinyin.h"
-#include "TextCipher.h"
+#include "data/Pinyin.h"
+#include "data/TextCipher.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KbModel.h"
+#include "kb/KbModel.h"
 
 #include <QVariantList>
 

@@ -1,10 +1,10 @@
-#include "KbDbLinter.h"
+#include "kb/KbDbLinter.h"
 
-#include "RuleCodes.h"
+#include "kb/RuleCodes.h"
 
-#include "DbConnection.h"
-#include "Pinyin.h"
-#include "TextCipher.h"
+#include "data/DbConnection.h"
+#include "data/Pinyin.h"
+#include "data/TextCipher.h"
 
 #include <QHash>
 #include <QSqlQuery>

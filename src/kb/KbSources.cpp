@@ -1,6 +1,6 @@
-#include "KbSources.h"
+#include "kb/KbSources.h"
 
-#include "TsvFile.h"
+#include "kb/TsvFile.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "RuleCodes.h"
+#include "kb/RuleCodes.h"
 
 #include <QHash>
 

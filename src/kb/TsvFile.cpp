@@ -1,4 +1,4 @@
-#include "TsvFile.h"
+#include "kb/TsvFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KbProblem.h"
+#include "kb/KbProblem.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "HerbPriceCatalogue.h"
+#include "rx/HerbPriceCatalogue.h"
 
-#include "TDMServer.h"
-#include "TextCipher.h"
+#include "data/TDMServer.h"
+#include "data/TextCipher.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Knowledge.h"
+#include "engine/Knowledge.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ProcessFinder.h"
+#include "updater/ProcessFinder.h"
 
 #include <QDir>
 #include <QFile>

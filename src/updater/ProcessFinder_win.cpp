@@ -1,4 +1,4 @@
-#include "ProcessFinder.h"
+#include "updater/ProcessFinder.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

@@ -1,4 +1,4 @@
-#include "Release.h"
+#include "updater/Release.h"
 
 namespace release {
 

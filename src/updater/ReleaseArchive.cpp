@@ -1,6 +1,6 @@
-#include "ReleaseArchive.h"
+#include "updater/ReleaseArchive.h"
 
-#include "Release.h"
+#include "updater/Release.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ReleaseDownloader.h"
+#include "updater/ReleaseDownloader.h"
 
-#include "Release.h"
+#include "updater/Release.h"
 
 #include <QLoggingCategory>
 #include <QNetworkReply>

@@ -1,8 +1,8 @@
-#include "ReleaseInstaller.h"
+#include "updater/ReleaseInstaller.h"
 
-#include "Release.h"
-#include "ReleaseArchive.h"
-#include "ReleaseSignature.h"
+#include "updater/Release.h"
+#include "updater/ReleaseArchive.h"
+#include "updater/ReleaseSignature.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ReleaseSignature.h"
+#include "updater/ReleaseSignature.h"
 
-#include "Release.h"
+#include "updater/Release.h"
 
 #include <QFile>
 

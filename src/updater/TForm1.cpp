@@ -1,11 +1,11 @@
-#include "TForm1.h"
+#include "updater/TForm1.h"
 
-#include "AppSettings.h"
-#include "ProcessFinder.h"
-#include "Release.h"
-#include "ReleaseDownloader.h"
-#include "ReleaseInstaller.h"
-#include "UpdaterMessages.h"
+#include "data/AppSettings.h"
+#include "updater/ProcessFinder.h"
+#include "updater/Release.h"
+#include "updater/ReleaseDownloader.h"
+#include "updater/ReleaseInstaller.h"
+#include "updater/UpdaterMessages.h"
 
 #include <QDate>
 #include <QFile>

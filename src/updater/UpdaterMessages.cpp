@@ -1,4 +1,4 @@
-#include "UpdaterMessages.h"
+#include "updater/UpdaterMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "AppPaths.h"
-#include "TForm1.h"
-#include "UpdaterMessages.h"
+#include "data/AppPaths.h"
+#include "updater/TForm1.h"
+#include "updater/UpdaterMessages.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "TDMServer.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "data/TDMServer.h"
+#include "data/TextCipher.h"
 
 // A small clinic world on a scratch central server: the template clinic 1
 // "澄砚堂" with its sign-up account and a staff account, a second clinic whose

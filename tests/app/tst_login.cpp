@@ -1,18 +1,18 @@
 // Login, remembered credentials, version check, clinic sign-up and password
 // change against real central servers (SQLite and PostgreSQL).
-#include "Accounts.h"
-#include "ClickLabel.h"
-#include "DbConnection.h"
-#include "Look.h"
-#include "MessageErrorSink.h"
+#include "app/Accounts.h"
+#include "app/ClickLabel.h"
+#include "data/DbConnection.h"
+#include "app/Look.h"
+#include "app/MessageErrorSink.h"
 #include "RecordingMessages.h"
-#include "ScratchServer.h"
+#include "support/ScratchServer.h"
 #include "ShellFixture.h"
-#include "TLoginFrm.h"
-#include "TMainWinFrm.h"
-#include "TRegUnitsFrm.h"
-#include "TUptPwdFrm.h"
-#include "Workstation.h"
+#include "app/TLoginFrm.h"
+#include "app/TMainWinFrm.h"
+#include "app/TRegUnitsFrm.h"
+#include "app/TUptPwdFrm.h"
+#include "app/Workstation.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The frame of the workstation: message box, dialog base, main window chrome,
 // function menu and rights, start-up loading, size toggle, wheel routing.
-#include "AppSettings.h"
-#include "ClickLabel.h"
-#include "Look.h"
-#include "MessageService.h"
+#include "data/AppSettings.h"
+#include "app/ClickLabel.h"
+#include "app/Look.h"
+#include "app/MessageService.h"
 #include "RecordingMessages.h"
-#include "Rights.h"
-#include "StartupLoadPanel.h"
-#include "TBaseFrm.h"
-#include "TMainWinFrm.h"
-#include "TMsgBoxFrm.h"
+#include "app/Rights.h"
+#include "app/StartupLoadPanel.h"
+#include "app/TBaseFrm.h"
+#include "app/TMainWinFrm.h"
+#include "app/TMsgBoxFrm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "AppSettings.h"
-#include "Gbk.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "data/Gbk.h"
+#include "data/TextCipher.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "Pinyin.h"
+#include "data/Pinyin.h"
 
 #include <QTest>
 

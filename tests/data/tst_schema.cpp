@@ -1,6 +1,6 @@
-#include "DbConnection.h"
-#include "ScratchServer.h"
-#include "Schema.h"
+#include "data/DbConnection.h"
+#include "support/ScratchServer.h"
+#include "data/Schema.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "AppSettings.h"
-#include "ColumnWidths.h"
-#include "DelimitedText.h"
-#include "IniFile.h"
+#include "data/AppSettings.h"
+#include "data/ColumnWidths.h"
+#include "data/DelimitedText.h"
+#include "data/IniFile.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "AliasList.h"
-#include "Analysis.h"
-#include "FormulaGroups.h"
-#include "ResultSet.h"
-#include "SyndromeTable.h"
+#include "engine/AliasList.h"
+#include "engine/Analysis.h"
+#include "engine/FormulaGroups.h"
+#include "data/ResultSet.h"
+#include "engine/SyndromeTable.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

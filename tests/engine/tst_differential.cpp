@@ -1,6 +1,6 @@
-#include "ReferenceScorer.h"
-#include "RuleGenerator.h"
-#include "SyndromeIndex.h"
+#include "engine/ReferenceScorer.h"
+#include "support/RuleGenerator.h"
+#include "engine/SyndromeIndex.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "AppSettings.h"
-#include "ProgramRun.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "support/ProgramRun.h"
+#include "data/TextCipher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

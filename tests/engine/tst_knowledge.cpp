@@ -1,7 +1,7 @@
-#include "DbConnection.h"
-#include "FormulaGroups.h"
-#include "KnowledgeBase.h"
-#include "ScratchServer.h"
+#include "data/DbConnection.h"
+#include "engine/FormulaGroups.h"
+#include "engine/KnowledgeBase.h"
+#include "support/ScratchServer.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "ReferenceScorer.h"
-#include "SyndromeIndex.h"
+#include "engine/ReferenceScorer.h"
+#include "engine/SyndromeIndex.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
-#include "KbBuilder.h"
-#include "KbCompiler.h"
-#include "KbSources.h"
-#include "RuleCodes.h"
+#include "kb/KbBuilder.h"
+#include "kb/KbCompiler.h"
+#include "kb/KbSources.h"
+#include "kb/RuleCodes.h"
 
-#include "DbConnection.h"
-#include "ResultSet.h"
-#include "ScratchServer.h"
-#include "SyndromeTable.h"
-#include "TextCipher.h"
-#include "TsvFile.h"
+#include "data/DbConnection.h"
+#include "data/ResultSet.h"
+#include "support/ScratchServer.h"
+#include "engine/SyndromeTable.h"
+#include "data/TextCipher.h"
+#include "kb/TsvFile.h"
 
 #include <QSqlQuery>
 #include <QTest>

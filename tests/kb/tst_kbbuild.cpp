@@ -1,12 +1,12 @@
-#include "DemoSeeder.h"
-#include "KbBuilder.h"
-#include "KbCompiler.h"
-#include "KbDbLinter.h"
-#include "KbSources.h"
+#include "kb/DemoSeeder.h"
+#include "kb/KbBuilder.h"
+#include "kb/KbCompiler.h"
+#include "kb/KbDbLinter.h"
+#include "kb/KbSources.h"
 
-#include "DbConnection.h"
-#include "ScratchServer.h"
-#include "TextCipher.h"
+#include "data/DbConnection.h"
+#include "support/ScratchServer.h"
+#include "data/TextCipher.h"
 
 #include <QFile>
 #include <QSqlQuery>

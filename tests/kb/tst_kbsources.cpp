@@ -1,7 +1,7 @@
-#include "KbCompiler.h"
-#include "KbSources.h"
+#include "kb/KbCompiler.h"
+#include "kb/KbSources.h"
 
-#include "TextCipher.h"
+#include "data/TextCipher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The clinic's price catalogue: the central price lists, then the local
 // treatment definitions, and the id lookups on them.
-#include "AppSettings.h"
-#include "DbConnection.h"
-#include "HerbPriceCatalogue.h"
-#include "ScratchServer.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "data/DbConnection.h"
+#include "rx/HerbPriceCatalogue.h"
+#include "support/ScratchServer.h"
+#include "data/TextCipher.h"
 
 #include <QSqlQuery>
 #include <QTest>

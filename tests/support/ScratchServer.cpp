@@ -1,7 +1,7 @@
-#include "ScratchServer.h"
+#include "support/ScratchServer.h"
 
-#include "DbConnection.h"
-#include "Schema.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QSqlQuery>

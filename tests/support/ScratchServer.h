@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppPaths.h"
-#include "ErrorSink.h"
-#include "ServerConfig.h"
-#include "TDMServer.h"
+#include "data/AppPaths.h"
+#include "data/ErrorSink.h"
+#include "data/ServerConfig.h"
+#include "data/TDMServer.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
-#include "ProgramRun.h"
-#include "Release.h"
-#include "ReleaseArchive.h"
-#include "ReleaseSignature.h"
+#include "support/ProgramRun.h"
+#include "updater/Release.h"
+#include "updater/ReleaseArchive.h"
+#include "updater/ReleaseSignature.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Cli.h"
 #include "Commands.h"
 
-#include "FormulaGroups.h"
+#include "engine/FormulaGroups.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
-#include "AppSettings.h"
+#include "data/AppSettings.h"
 #include "Cli.h"
 #include "Commands.h"
-#include "TextCipher.h"
+#include "data/TextCipher.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #include "Cli.h"
 #include "Commands.h"
 
-#include "AppSettings.h"
-#include "DbConnection.h"
-#include "Schema.h"
+#include "data/AppSettings.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>

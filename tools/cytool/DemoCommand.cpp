@@ -2,11 +2,11 @@
 #include "Commands.h"
 #include "KbOptions.h"
 
-#include "DemoSeeder.h"
+#include "kb/DemoSeeder.h"
 
-#include "AppSettings.h"
-#include "DbConnection.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "data/DbConnection.h"
+#include "data/TextCipher.h"
 
 #include <QJsonObject>
 

@@ -2,11 +2,11 @@
 #include "Commands.h"
 #include "KbOptions.h"
 
-#include "KbBuilder.h"
-#include "KbDbLinter.h"
+#include "kb/KbBuilder.h"
+#include "kb/KbDbLinter.h"
 
-#include "DbConnection.h"
-#include "TextCipher.h"
+#include "data/DbConnection.h"
+#include "data/TextCipher.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "KbOptions.h"
 
 #include "Cli.h"
-#include "KbSources.h"
+#include "kb/KbSources.h"
 
-#include "AppSettings.h"
-#include "DbConnection.h"
-#include "TextCipher.h"
+#include "data/AppSettings.h"
+#include "data/DbConnection.h"
+#include "data/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KbCompiler.h"
+#include "kb/KbCompiler.h"
 
 #include <QCommandLineParser>
 

@@ -1,7 +1,7 @@
 #include "KnowledgeFiles.h"
 
-#include "DbConnection.h"
-#include "SyndromeTable.h"
+#include "data/DbConnection.h"
+#include "engine/SyndromeTable.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ResultSet.h"
-#include "Sql.h"
+#include "data/ResultSet.h"
+#include "data/Sql.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Cli.h"
 #include "Commands.h"
-#include "Pinyin.h"
+#include "data/Pinyin.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #include "Cli.h"
 #include "Commands.h"
 
-#include "Release.h"
-#include "ReleaseArchive.h"
-#include "ReleaseSignature.h"
+#include "updater/Release.h"
+#include "updater/ReleaseArchive.h"
+#include "updater/ReleaseSignature.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,9 +2,9 @@
 #include "Commands.h"
 #include "KnowledgeFiles.h"
 
-#include "DelimitedText.h"
-#include "ReferenceScorer.h"
-#include "SyndromeTable.h"
+#include "data/DelimitedText.h"
+#include "engine/ReferenceScorer.h"
+#include "engine/SyndromeTable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,14 +1,14 @@
 #include "Shots.h"
 
-#include "AppSettings.h"
-#include "Look.h"
-#include "MessageService.h"
-#include "TLoginFrm.h"
-#include "TMainWinFrm.h"
-#include "TMsgBoxFrm.h"
-#include "TRegUnitsFrm.h"
-#include "TUptPwdFrm.h"
-#include "Workstation.h"
+#include "data/AppSettings.h"
+#include "app/Look.h"
+#include "app/MessageService.h"
+#include "app/TLoginFrm.h"
+#include "app/TMainWinFrm.h"
+#include "app/TMsgBoxFrm.h"
+#include "app/TRegUnitsFrm.h"
+#include "app/TUptPwdFrm.h"
+#include "app/Workstation.h"
 
 #include <QApplication>
 #include <QJsonDocument>

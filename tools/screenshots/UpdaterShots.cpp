@@ -1,12 +1,12 @@
 #include "Shots.h"
 
-#include "AppSettings.h"
-#include "Release.h"
-#include "ReleaseArchive.h"
-#include "ReleaseServer.h"
-#include "ReleaseSignature.h"
-#include "TForm1.h"
-#include "UpdaterMessages.h"
+#include "data/AppSettings.h"
+#include "updater/Release.h"
+#include "updater/ReleaseArchive.h"
+#include "support/ReleaseServer.h"
+#include "updater/ReleaseSignature.h"
+#include "updater/TForm1.h"
+#include "updater/UpdaterMessages.h"
 
 #include <QFile>
 #include <QProgressBar>

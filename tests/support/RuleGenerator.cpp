@@ -1,4 +1,4 @@
-#include "RuleGenerator.h"
+#include "support/RuleGenerator.h"
 
 RuleGenerator::RuleGenerator(quint32 seed, Shape shape)
     : m_random(seed)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Knowledge.h"
-#include "ScoreTypes.h"
+#include "engine/Knowledge.h"
+#include "engine/ScoreTypes.h"
 
 #include <QList>
 

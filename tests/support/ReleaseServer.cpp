@@ -1,6 +1,6 @@
-#include "ReleaseServer.h"
+#include "support/ReleaseServer.h"
 
-#include "Release.h"
+#include "updater/Release.h"
 
 #include <QTcpSocket>
 
