@@ -6,6 +6,7 @@
 #include "support/RuleGenerator.h"
 #include "support/ScratchServer.h"
 #include "data/TextCipher.h"
+#include "data/Transaction.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -54,7 +55,9 @@ Fixture &fixture()
     QString error;
     if (!local->open(&error))
         qFatal("local file: %s", qPrintable(error));
-    local->database().transaction();
+    Result<Transaction> work = Transaction::begin(*local);
+    if (!work)
+        qFatal("local file: %s", qPrintable(work.error()));
     for (int i = 0; i < Aliases; ++i) {
         const QString name = QStringLiteral("症状名称%1").arg(i);
         QSqlQuery q(local->database());
@@ -65,7 +68,8 @@ Fixture &fixture()
                          &error))
             qFatal("aliases: %s", qPrintable(error));
     }
-    local->database().commit();
+    if (Result<void> committed = work->commit(); !committed)
+        qFatal("local file: %s", qPrintable(committed.error()));
     return *f;
 }
 

@@ -174,3 +174,33 @@ bool DbConnection::exec(QSqlQuery &query, const Sql &sql, QString *error) const
     }
     return true;
 }
+
+Result<ResultSet> DbConnection::read(const Sql &sql) const
+{
+    QSqlQuery query(database());
+    QString error;
+    if (!exec(query, sql, &error))
+        return Failure{error};
+    return ResultSet::fromQuery(query);
+}
+
+Result<int> DbConnection::write(const Sql &sql) const
+{
+    QSqlQuery query(database());
+    QString error;
+    if (!exec(query, sql, &error))
+        return Failure{error};
+    return query.numRowsAffected();
+}
+
+Result<qint64> DbConnection::insert(const Sql &sql, const QString &idColumn) const
+{
+    QSqlQuery query(database());
+    QString error;
+    if (!exec(query, Sql(m_dialect.returning(sql.text, idColumn), sql.params), &error))
+        return Failure{error};
+    const QVariant id = query.next() ? query.value(0) : query.lastInsertId();
+    if (!id.isValid() || id.isNull())
+        return Failure{QStringLiteral("the server did not return the id of the new row")};
+    return id.toLongLong();
+}

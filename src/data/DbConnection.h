@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/Dialect.h"
+#include "data/Result.h"
+#include "data/ResultSet.h"
 #include "data/ServerConfig.h"
 #include "data/Sql.h"
 
@@ -39,6 +41,13 @@ public:
 
     // Prepares, binds and runs one statement on the open connection.
     bool exec(QSqlQuery &query, const Sql &sql, QString *error) const;
+
+    // One statement on the open connection (inside a running transaction when
+    // one is open): its rows, the number of rows it changed, or for an INSERT
+    // the value of the new row's idColumn.
+    Result<ResultSet> read(const Sql &sql) const;
+    Result<int> write(const Sql &sql) const;
+    Result<qint64> insert(const Sql &sql, const QString &idColumn) const;
 
 private:
     using Setup = std::function<bool(DbConnection &, QString *)>;

@@ -36,6 +36,13 @@ QString Dialect::statement(const QString &sql) const
     return out;
 }
 
+QString Dialect::returning(const QString &insert, const QString &idColumn) const
+{
+    if (m_kind == Kind::Access)
+        return insert;
+    return insert + QStringLiteral(" RETURNING ") + idColumn;
+}
+
 QVariant Dialect::bindable(const QVariant &value) const
 {
     if (m_kind != Kind::Sqlite)

@@ -23,6 +23,10 @@ public:
     // as PostgreSQL folds unquoted names) on PostgreSQL. Quoted literals are left alone.
     QString statement(const QString &sql) const;
 
+    // An INSERT that answers with the new row's idColumn as its one row, where the
+    // server can (SQLite and PostgreSQL); elsewhere the insert as it is.
+    QString returning(const QString &insert, const QString &idColumn) const;
+
     // A value as it is bound: SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text,
     // so that they compare with what the database writes itself.
     QVariant bindable(const QVariant &value) const;

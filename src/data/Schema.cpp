@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/DbConnection.h"
+#include "data/Transaction.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -266,25 +267,24 @@ bool Schema::upgrade(QString *error)
         return false;
     }
     const bool postgres = m_connection.dialect().kind() == Dialect::Kind::Postgres;
-    QSqlDatabase db = m_connection.database();
     for (const Migration &m : migrations(m_target, postgres)) {
         if (m.version <= current)
             continue;
-        if (!db.transaction()) {
-            *error = QStringLiteral("cannot begin a transaction");
+        Result<Transaction> work = Transaction::begin(m_connection);
+        if (!work) {
+            *error = work.error();
             return false;
         }
-        bool ok = true;
         for (const QString &statement : m.statements) {
-            if (!(ok = run(m_connection, statement, error))) {
+            if (!run(m_connection, statement, error)) {
                 *error = QStringLiteral("migration %1 failed: %2").arg(m.version).arg(*error);
-                break;
+                return false;
             }
         }
-        ok = ok && run(m_connection, QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(m.version), error)
-            && db.commit();
-        if (!ok) {
-            db.rollback();
+        if (!run(m_connection, QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(m.version), error))
+            return false;
+        if (Result<void> committed = work->commit(); !committed) {
+            *error = committed.error();
             return false;
         }
     }

@@ -6,9 +6,6 @@
 #include "data/ErrorSink.h"
 
 #include <QLoggingCategory>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcGateway, "cy.data.gateway", QtWarningMsg)
@@ -62,53 +59,21 @@ void TDMServer::reportNetworkError(ErrorSink::Style style)
     m_errors.report(NetworkErrorText, style);
 }
 
+void TDMServer::logFailure(const char *what, const QString &error)
+{
+    qCWarning(lcGateway) << what << error;
+}
+
 bool TDMServer::read(DbConnection &connection, const Sql &sql, ResultSet &slot)
 {
     slot.close();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QSqlQuery query(connection.database());
-        if (connection.open(&m_lastError) && connection.exec(query, sql, &m_lastError)) {
-            slot = ResultSet::fromQuery(query);
-            return true;
-        }
-        if (attempt > 0 || connection.isAlive())
-            break;
-        connection.close();
+    Result<ResultSet> rows = withReconnect<ResultSet>(connection, [&sql](DbConnection &c) { return c.read(sql); });
+    if (!rows) {
+        logFailure("read failed:", rows.error());
+        return false;
     }
-    qCWarning(lcGateway) << "read failed:" << m_lastError;
-    return false;
-}
-
-bool TDMServer::execute(DbConnection &connection, const QList<Sql> &statements, bool inTransaction)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (connection.open(&m_lastError)) {
-            QSqlDatabase db = connection.database();
-            bool ok = !inTransaction || db.transaction();
-            if (!ok)
-                m_lastError = QStringLiteral("cannot begin a transaction");
-            for (qsizetype i = 0; ok && i < statements.size(); ++i) {
-                if (statements[i].text.trimmed().isEmpty())
-                    continue;
-                QSqlQuery query(db);
-                ok = connection.exec(query, statements[i], &m_lastError);
-            }
-            if (ok && inTransaction && !db.commit()) {
-                ok = false;
-                m_lastError = QStringLiteral("commit failed");
-            }
-            if (ok)
-                return true;
-            if (inTransaction)
-                db.rollback();
-        }
-        // Running again is safe only when nothing can have been stored.
-        if (attempt > 0 || connection.isAlive() || (!inTransaction && statements.size() > 1))
-            break;
-        connection.close();
-    }
-    qCWarning(lcGateway) << "write failed:" << m_lastError;
-    return false;
+    slot = std::move(*rows);
+    return true;
 }
 
 ResultSet *TDMServer::GetDB(const Sql &sql, bool webSql)
@@ -170,7 +135,10 @@ ResultSet *TDMServer::GetDBImg(const Sql &sql, QString *error)
 
 bool TDMServer::ExecSql(const Sql &sql, bool webSql)
 {
-    return execute(webSql ? central() : access(), {sql}, false);
+    Result<int> written = withReconnect<int>(webSql ? central() : access(), [&sql](DbConnection &c) { return c.write(sql); });
+    if (!written)
+        logFailure("write failed:", written.error());
+    return written.ok();
 }
 
 bool TDMServer::ExecLstSql(const QList<Sql> &statements, bool webSql)
@@ -179,5 +147,31 @@ bool TDMServer::ExecLstSql(const QList<Sql> &statements, bool webSql)
         m_slots[MsSql].close();
         m_slots[MsSql1].close();
     }
-    return execute(webSql ? central() : access(), statements, true);
+    return transactionOn<void>(webSql ? central() : access(),
+                               [&statements](Transaction &transaction) { return transaction.writeAll(statements); })
+        .ok();
+}
+
+Result<ResultSet> TDMServer::query(const Sql &sql)
+{
+    Result<ResultSet> rows = withReconnect<ResultSet>(central(), [&sql](DbConnection &c) { return c.read(sql); });
+    if (!rows)
+        logFailure("read failed:", rows.error());
+    return rows;
+}
+
+Result<int> TDMServer::write(const Sql &sql)
+{
+    Result<int> written = withReconnect<int>(central(), [&sql](DbConnection &c) { return c.write(sql); });
+    if (!written)
+        logFailure("write failed:", written.error());
+    return written;
+}
+
+Result<qint64> TDMServer::insert(const Sql &sql, const QString &idColumn)
+{
+    Result<qint64> id = withReconnect<qint64>(central(), [&](DbConnection &c) { return c.insert(sql, idColumn); });
+    if (!id)
+        logFailure("insert failed:", id.error());
+    return id;
 }

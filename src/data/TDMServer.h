@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/DbConnection.h"
 #include "data/ErrorSink.h"
+#include "data/Result.h"
 #include "data/ResultSet.h"
 #include "data/ServerConfig.h"
 #include "data/Sql.h"
+#include "data/Transaction.h"
 
 #include <QList>
 
@@ -12,7 +15,6 @@
 
 class AppPaths;
 class AppSettings;
-class DbConnection;
 
 // Where the gateway finds its databases.
 struct GatewayConfig
@@ -25,15 +27,19 @@ struct GatewayConfig
     ServerConfig central;
 };
 
-// The data module: the one way into every database. Reads hand out the module's
-// own result set of a query slot; it stays valid until the next call that uses
-// the same slot. A null result means the read failed and has been reported
-// through the error sink; an empty result is a valid answer. Writes return
-// true or false and report nothing.
+// The data module: the one way into every database.
+//
+// The shell's reads hand out the module's own result set of a query slot; it
+// stays valid until the next call that uses the same slot. A null result means
+// the read failed and has been reported through the error sink; an empty result
+// is a valid answer. Its writes return true or false and report nothing.
+//
+// Stores use the central calls that return values (query, write, insert,
+// inTransaction): they report nothing and leave the message to the caller.
 //
 // The central connection opens on first use and is kept; when a statement fails
 // and a round trip shows the connection has gone, it is opened again and the
-// statement (or the whole list) is run once more.
+// statement (or the whole transaction) is run once more.
 class TDMServer
 {
 public:
@@ -62,6 +68,18 @@ public:
     // Ends the result sets of GetDB and GetDB1 when run on the central server.
     bool ExecLstSql(const QList<Sql> &statements, bool webSql);
 
+    // One statement on the central server: its rows, the number of rows it
+    // changed, or the idColumn of the row an INSERT added.
+    Result<ResultSet> query(const Sql &sql);
+    Result<int> write(const Sql &sql);
+    Result<qint64> insert(const Sql &sql, const QString &idColumn);
+    // Runs work inside one central transaction and commits when it succeeds; a
+    // failure anywhere leaves nothing behind. Work may run twice when the
+    // connection had gone (the first run stored nothing), so it must not keep
+    // state between runs.
+    template <typename T, typename Work>
+    Result<T> inTransaction(Work work);
+
     // The text of the last failure, for logs and tools.
     const QString &lastError() const { return m_lastError; }
 
@@ -73,7 +91,11 @@ private:
     DbConnection &central();
     DbConnection &access();
     bool read(DbConnection &connection, const Sql &sql, ResultSet &slot);
-    bool execute(DbConnection &connection, const QList<Sql> &statements, bool inTransaction);
+    template <typename T, typename Work>
+    Result<T> withReconnect(DbConnection &connection, Work work);
+    template <typename T, typename Work>
+    Result<T> transactionOn(DbConnection &connection, Work work);
+    void logFailure(const char *what, const QString &error);
     void reportNetworkError(ErrorSink::Style style);
 
     GatewayConfig m_config;
@@ -84,3 +106,43 @@ private:
     std::array<ResultSet, SlotCount> m_slots;
     QString m_lastError;
 };
+
+template <typename T, typename Work>
+Result<T> TDMServer::withReconnect(DbConnection &connection, Work work)
+{
+    for (int attempt = 0;; ++attempt) {
+        QString error;
+        Result<T> result = connection.open(&error) ? work(connection) : Result<T>(Failure{error});
+        if (result || attempt > 0 || connection.isAlive()) {
+            if (!result)
+                m_lastError = result.error();
+            return result;
+        }
+        connection.close();
+    }
+}
+
+template <typename T, typename Work>
+Result<T> TDMServer::inTransaction(Work work)
+{
+    return transactionOn<T>(central(), std::move(work));
+}
+
+template <typename T, typename Work>
+Result<T> TDMServer::transactionOn(DbConnection &connection, Work work)
+{
+    Result<T> result = withReconnect<T>(connection, [&work](DbConnection &c) -> Result<T> {
+        Result<Transaction> transaction = Transaction::begin(c);
+        if (!transaction)
+            return Failure{transaction.error()};
+        Result<T> done = work(*transaction);
+        if (!done)
+            return done;
+        if (Result<void> committed = transaction->commit(); !committed)
+            return Failure{committed.error()};
+        return done;
+    });
+    if (!result)
+        logFailure("transaction failed:", result.error());
+    return result;
+}

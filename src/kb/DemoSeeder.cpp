@@ -5,6 +5,7 @@
 #include "data/DbConnection.h"
 #include "data/Schema.h"
 #include "data/TextCipher.h"
+#include "data/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -61,9 +62,9 @@ bool DemoSeeder::seed(DbConnection &central, const QString &version, QString *er
 {
     if (!Schema(central, Schema::Target::Central).upgrade(error))
         return false;
-    QSqlDatabase db = central.database();
-    if (!db.transaction()) {
-        *error = QStringLiteral("cannot begin a transaction");
+    Result<Transaction> work = Transaction::begin(central);
+    if (!work) {
+        *error = work.error();
         return false;
     }
     Seeding s(central);
@@ -97,9 +98,12 @@ bool DemoSeeder::seed(DbConnection &central, const QString &version, QString *er
                         {TemplateShop, DemoClinic::ClinicName, DemoClinic::DoctorName, QStringLiteral("男"), DemoClinic::Phone, pwd,
                          QStringLiteral("示范地址"), AllRights, QStringLiteral("管理")}));
     }
-    if (!ok || !db.commit()) {
-        db.rollback();
+    if (!ok) {
         *error = s.error();
+        return false;
+    }
+    if (Result<void> committed = work->commit(); !committed) {
+        *error = committed.error();
         return false;
     }
     return true;

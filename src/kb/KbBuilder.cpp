@@ -2,6 +2,7 @@
 
 #include "data/DbConnection.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,35 @@ bool insertRows(DbConnection &db, const TableData &table, QString *error)
     return true;
 }
 
+namespace {
+
+// Fills the tables in one transaction; with replace, their old rows go first.
+bool writeTables(DbConnection &db, const QList<TableData> &tables, bool replace, QString *error)
+{
+    Result<Transaction> work = Transaction::begin(db);
+    if (!work) {
+        *error = work.error();
+        return false;
+    }
+    for (const TableData &t : tables) {
+        if (replace) {
+            if (Result<int> cleared = work->write(Sql(QStringLiteral("DELETE FROM ") + t.name)); !cleared) {
+                *error = QStringLiteral("%1: %2").arg(t.name, cleared.error());
+                return false;
+            }
+        }
+        if (!insertRows(db, t, error))
+            return false;
+    }
+    if (Result<void> committed = work->commit(); !committed) {
+        *error = committed.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 KbBuilder::KbBuilder(const CompiledKb &compiled)
     : m_compiled(compiled)
 {
@@ -41,14 +71,7 @@ bool KbBuilder::buildLocal(const QString &file, QString *error) const
     bool ok = false;
     {
         std::unique_ptr<DbConnection> db = DbConnection::localSqlite(temporary, false);
-        Schema schema(*db, Schema::Target::Local);
-        ok = schema.init(error) && db->database().transaction();
-        for (const TableData &t : m_compiled.local) {
-            if (!ok)
-                break;
-            ok = insertRows(*db, t, error);
-        }
-        ok = ok && db->database().commit();
+        ok = Schema(*db, Schema::Target::Local).init(error) && writeTables(*db, m_compiled.local, false, error);
         db->close();
     }
     if (ok && QFile::exists(file) && !QFile::remove(file)) {
@@ -69,23 +92,7 @@ bool KbBuilder::buildCatalog(DbConnection &central, QString *error) const
     Schema schema(central, Schema::Target::Central);
     if (!schema.upgrade(error))
         return false;
-    QSqlDatabase db = central.database();
-    if (!db.transaction()) {
-        *error = QStringLiteral("cannot begin a transaction");
-        return false;
-    }
-    bool ok = true;
-    QSqlQuery query(db);
-    for (const TableData &t : m_compiled.catalog) {
-        ok = central.exec(query, Sql(QStringLiteral("DELETE FROM ") + t.name), error) && insertRows(central, t, error);
-        if (!ok)
-            break;
-    }
-    if (!ok || !db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    return writeTables(central, m_compiled.catalog, true, error);
 }
 
 } // namespace kb

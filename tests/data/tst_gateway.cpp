@@ -105,6 +105,58 @@ private Q_SLOTS:
         QVERIFY(!dm.ExecLstSql(visit, true));
     }
 
+    // What the records screens rely on: the id of a new row, the number of rows
+    // a write changed, reads that see the transaction's own writes, and a
+    // transaction that leaves nothing behind unless it commits.
+    void storeCallsReportIdsCountsAndRollBack()
+    {
+        CY_SCRATCH_SERVER(s);
+        TDMServer &dm = s.gateway();
+        Result<qint64> first = dm.insert(Sql("INSERT INTO pat (shopId, name) VALUES (?, ?)", {1, "甲"}), "PatId");
+        QVERIFY2(first, qPrintable(first.error()));
+        Result<qint64> second = dm.insert(Sql("INSERT INTO pat (shopId, name) VALUES (?, ?)", {1, "乙"}), "PatId");
+        QVERIFY(second);
+        QVERIFY(*second > *first);
+        Result<ResultSet> named = dm.query(Sql("SELECT name FROM pat WHERE PatId = ?", {*second}));
+        QVERIFY(named);
+        QCOMPARE(named->text("name"), QStringLiteral("乙"));
+
+        Result<int> changed = dm.write(Sql("UPDATE pat SET age = ? WHERE shopId = ?", {40, 1}));
+        QVERIFY(changed);
+        QCOMPARE(*changed, 2);
+        QCOMPARE(*dm.write(Sql("UPDATE pat SET age = ? WHERE PatId = ?", {41, -1})), 0);
+        QVERIFY(!dm.write(Sql("UPDATE no_such_table SET x = 1")));
+        QVERIFY(s.errors().reports.isEmpty()); // store calls leave the message to their caller
+
+        // A failing step rolls back what the same transaction wrote and read back.
+        int seenInside = -1;
+        Result<void> failed = dm.inTransaction<void>([&](Transaction &work) -> Result<void> {
+            if (!work.write(Sql("INSERT INTO shop (name) VALUES (?)", {"中途"})))
+                return Failure{"insert"};
+            seenInside = work.read(Sql("SELECT count(*) AS n FROM shop"))->integer("n");
+            Result<int> updated = work.write(Sql("UPDATE pat SET age = ? WHERE PatId = ?", {50, -1}));
+            if (!updated || *updated != 1)
+                return Failure{"没有修改任何记录"};
+            return {};
+        });
+        QCOMPARE(failed.error(), QStringLiteral("没有修改任何记录"));
+        QCOMPARE(seenInside, 1);
+        QCOMPARE(dm.query(Sql("SELECT count(*) AS n FROM shop"))->integer("n"), 0);
+
+        Result<qint64> committed = dm.inTransaction<qint64>([](Transaction &work) -> Result<qint64> {
+            Result<qint64> shop = work.insert(Sql("INSERT INTO shop (name) VALUES (?)", {"新诊所"}), "id");
+            if (!shop)
+                return shop;
+            if (!work.write(Sql("INSERT INTO [user] (shopId, userid) VALUES (?, ?)", {*shop, "13900000000"})))
+                return Failure{"user"};
+            return shop;
+        });
+        QVERIFY2(committed, qPrintable(committed.error()));
+        Result<ResultSet> user = dm.query(Sql("SELECT shopId FROM [user] WHERE userid = ?", {"13900000000"}));
+        QVERIFY(user);
+        QCOMPARE(user->integer("shopId"), int(*committed));
+    }
+
     void serverStampsVisitsAndDatesCompare()
     {
         CY_SCRATCH_SERVER(s);
