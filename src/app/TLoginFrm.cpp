@@ -1,11 +1,11 @@
 #include "app/TLoginFrm.h"
 
-#include "app/Accounts.h"
+#include "session/Accounts.h"
 #include "data/AppSettings.h"
 #include "app/ClickLabel.h"
 #include "app/Look.h"
 #include "app/MessageService.h"
-#include "app/TMainWinFrm.h"
+#include "session/ClinicSession.h"
 #include "app/TRegUnitsFrm.h"
 #include "app/VersionCheck.h"
 #include "app/WindowMover.h"
@@ -61,12 +61,9 @@ QString updaterPath()
 
 } // namespace
 
-TLoginFrm::TLoginFrm(TDMServer &db, const TextCipher &cipher, const AppPaths &paths, TMainWinFrm &mainWindow,
-                     QWidget *parent)
+TLoginFrm::TLoginFrm(ClinicSession &session, QWidget &mainWindow, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_db(db)
-    , m_cipher(cipher)
-    , m_paths(paths)
+    , m_session(session)
     , m_main(mainWindow)
     , m_startProgram([](const QString &path) {
         return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
@@ -181,7 +178,7 @@ void TLoginFrm::buildPage()
     pnlReg->setGeometry(pageWidth - left - 110, height() - 60, 110, 30);
     connect(pnlReg, &ClickLabel::clicked, this, [this] {
         if (!m_regUnits)
-            m_regUnits = new TRegUnitsFrm(m_db, m_cipher, this);
+            m_regUnits = new TRegUnitsFrm(m_session.db(), m_session.cipher(), this);
         m_regUnits->setModal(true);
         m_regUnits->show();
         m_regUnits->raise();
@@ -200,10 +197,10 @@ void TLoginFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     look::roundCorners(pnlLogin, 5);
-    const AppSettings settings(m_paths);
+    const AppSettings settings = m_session.settings();
     if (const QString stored = settings.loginPassword(); !stored.isEmpty()) {
         // A value that does not decipher (edited by hand, another key) is ignored.
-        if (const auto password = accounts::rememberedPassword(m_cipher, stored)) {
+        if (const auto password = accounts::rememberedPassword(m_session.cipher(), stored)) {
             edtPwd->setText(*password);
             chkMember->setChecked(true);
         }
@@ -279,16 +276,16 @@ void TLoginFrm::pnlLoginClick()
     lblPro->show();
     lblPro->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const accounts::Lookup lookup = accounts::findAccount(m_db, m_cipher, edtName->text(), edtPwd->text());
+    const accounts::Lookup lookup = accounts::findAccount(m_session.db(), m_session.cipher(), edtName->text(), edtPwd->text());
     QApplication::restoreOverrideCursor();
     switch (lookup.status) {
     case accounts::Lookup::Found:
-        m_main.setLogin(lookup.login);
-        m_main.GetDrInfo();
+        m_session.setLogin(lookup.login);
+        m_session.loadDoctors();
         if (chkMember->isChecked()) {
-            AppSettings settings(m_paths);
+            AppSettings settings = m_session.settings();
             settings.setLoginUser(edtName->text());
-            settings.setLoginPassword(accounts::storedPassword(m_cipher, edtPwd->text()));
+            settings.setLoginPassword(accounts::storedPassword(m_session.cipher(), edtPwd->text()));
         }
         m_main.show();
         hide();
@@ -308,8 +305,8 @@ void TLoginFrm::GetVersion()
     pnlChk->show();
     pnlChk->raise();
     pnlChk->repaint();
-    AppSettings settings(m_paths);
-    const UpdateOffer offer = checkForUpdate(m_db, settings, QDate::currentDate());
+    AppSettings settings = m_session.settings();
+    const UpdateOffer offer = checkForUpdate(m_session.db(), settings, QDate::currentDate());
     if (offer.kind != UpdateOffer::None
         && messages::service().confirm(QStringLiteral("版本升级提示"), offer.question())) {
         QApplication::quit();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/AppPaths.h"
-
 #include <QDialog>
 
 #include <functional>
@@ -11,15 +9,13 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class TDMServer;
-class TextCipher;
-class TMainWinFrm;
+class ClinicSession;
 class TRegUnitsFrm;
 
 // The login window: checks a phone number and password against the clinic
-// accounts of the central server, fills the main window's login state, may
-// remember the credentials, and shortly after it opens offers program updates.
-// Closing it ends the program.
+// accounts of the central server, fills the session's login state, shows the
+// main window, may remember the credentials, and shortly after it opens offers
+// program updates. Closing it ends the program.
 class TLoginFrm : public QDialog
 {
     Q_OBJECT
@@ -27,8 +23,7 @@ public:
     // Starts a program by its path; true when it started.
     using ProgramStarter = std::function<bool(const QString &path)>;
 
-    TLoginFrm(TDMServer &db, const TextCipher &cipher, const AppPaths &paths, TMainWinFrm &mainWindow,
-              QWidget *parent = nullptr);
+    TLoginFrm(ClinicSession &session, QWidget &mainWindow, QWidget *parent = nullptr);
     ~TLoginFrm() override;
 
     // The password as typed at login (the password change compares with it).
@@ -52,10 +47,8 @@ private:
     void edtPwdClick();
     void startUpdater();
 
-    TDMServer &m_db;
-    const TextCipher &m_cipher;
-    AppPaths m_paths;
-    TMainWinFrm &m_main;
+    ClinicSession &m_session;
+    QWidget &m_main;
     ProgramStarter m_startProgram;
     TRegUnitsFrm *m_regUnits = nullptr;
 

@@ -1,12 +1,11 @@
 #include "app/TMainWinFrm.h"
 
-#include "app/Accounts.h"
 #include "data/AppSettings.h"
 #include "app/ClickLabel.h"
 #include "data/ColumnWidths.h"
 #include "app/Look.h"
 #include "app/MessageService.h"
-#include "app/Rights.h"
+#include "session/Rights.h"
 #include "app/WindowMover.h"
 
 #include <QAbstractScrollArea>
@@ -76,8 +75,9 @@ ClickLabel *chromeButton(const QString &name, QWidget *parent, look::Role role =
 
 const QString TMainWinFrm::NotAvailableText = QStringLiteral("该功能尚未开放");
 
-TMainWinFrm::TMainWinFrm(const AppPaths &paths, TDMServer *db, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_paths(paths), m_db(db)
+TMainWinFrm::TMainWinFrm(ClinicSession &session, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("TMainWinFrm"));
     setWindowTitle(QStringLiteral("中医智能诊断系统"));
@@ -103,6 +103,7 @@ TMainWinFrm::TMainWinFrm(const AppPaths &paths, TDMServer *db, QWidget *parent)
     pnlLoadData = new StartupLoadPanel(this);
     pnlLoadData->hide();
 
+    connect(&m_session, &ClinicSession::loginChanged, this, &TMainWinFrm::showLogin);
     qApp->installEventFilter(this);
 }
 
@@ -329,42 +330,20 @@ void TMainWinFrm::buildMenu()
     separator(other, QStringLiteral("N4"));
 }
 
-void TMainWinFrm::setLogin(const LoginState &login)
+// The menu names the clinic and the user.
+void TMainWinFrm::showLogin()
 {
-    m_login = login;
-    nUser->setText(login.ShopName + QLatin1Char('/') + login.UserName);
-}
-
-void TMainWinFrm::setDoctors(QList<TDrInfo> doctors) { m_doctors = std::move(doctors); }
-
-bool TMainWinFrm::GetDrInfo()
-{
-    if (!m_db)
-        return false;
-    auto doctors = accounts::loadDoctors(*m_db, m_login.ShopId);
-    if (!doctors)
-        return false;
-    m_doctors = std::move(*doctors);
-    return true;
+    nUser->setText(m_session.login().ShopName + QLatin1Char('/') + m_session.login().UserName);
 }
 
 void TMainWinFrm::GetDrLst(QComboBox *cbb) const
 {
-    for (const TDrInfo &doctor : m_doctors) {
+    for (const TDrInfo &doctor : m_session.doctors()) {
         TDrInfo item;
         item.drID = doctor.drID;
         item.per = doctor.per;
         cbb->addItem(doctor.drName, QVariant::fromValue(item));
     }
-}
-
-QString TMainWinFrm::GetDr(const QString &drId) const
-{
-    for (const TDrInfo &doctor : m_doctors) {
-        if (doctor.drID == drId)
-            return doctor.drName;
-    }
-    return {};
 }
 
 void TMainWinFrm::SetPnlRgn(QWidget *pnl) { look::roundCorners(pnl, 5); }
@@ -476,7 +455,7 @@ void TMainWinFrm::runMenuItem(const QString &itemName)
 
 void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QString &right)
 {
-    if (!rights::holds(m_login, right)) {
+    if (!m_session.holds(right)) {
         ShowMessage(QStringLiteral("没有权限"));
         return;
     }
@@ -495,7 +474,7 @@ void TMainWinFrm::rememberColumnWidths(const QString &key, QTableView *grid) { m
 
 void TMainWinFrm::storeColumnWidths() const
 {
-    AppSettings settings(m_paths);
+    AppSettings settings = m_session.settings();
     for (const QString &key : {QStringLiteral("SetParamHerbLst"), QStringLiteral("fmuCol")}) {
         QString value;
         if (const QTableView *grid = m_widthGrids.value(key)) {
@@ -534,7 +513,7 @@ void TMainWinFrm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    m_webSql = true;
+    m_session.setWebSql(true);
     Init();
 }
 
@@ -556,9 +535,9 @@ void TMainWinFrm::startupLoading()
     pnlLoadData->show();
     pnlLoadData->raise();
 
-    const AppSettings settings(m_paths);
+    const AppSettings settings = m_session.settings();
     const QString version = settings.version();
-    m_sqlLiteTag = settings.sqlLiteTag();
+    m_session.setSqlLiteTag(settings.sqlLiteTag());
     if (!version.isEmpty())
         lblVer->setText(QStringLiteral("澄砚AI经方系统 v") + version);
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "data/AppPaths.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "engine/KnowledgeBase.h"
-#include "app/LoginState.h"
 #include "app/StartupLoadPanel.h"
+#include "session/ClinicSession.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +17,6 @@ class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QTableView;
-class TDMServer;
 
 // The main window: a borderless frame with a top bar (version, knowledge
 // lookup box, function menu, minimise, size toggle, close), the places where
@@ -35,31 +31,24 @@ public:
     // Pages of pg, in the order of the option titles pnlTit1..pnlTit7.
     enum class OptionPage { Zhusu, WZ, WenZhi, Sym, Tongue, Pulse, Gynecology };
 
-    // `db` may be null for a window that never reads the central server.
     static const QString NotAvailableText; // "该功能尚未开放"
 
-    explicit TMainWinFrm(const AppPaths &paths, TDMServer *db = nullptr, QWidget *parent = nullptr);
+    explicit TMainWinFrm(ClinicSession &session, QWidget *parent = nullptr);
     ~TMainWinFrm() override;
 
-    // Login state, set once by the login.
-    const LoginState &login() const { return m_login; }
-    void setLogin(const LoginState &login);
-    // True from the first showing on: gateway calls then go to the central server.
-    bool webSql() const { return m_webSql; }
-    int SqlLiteTag() const { return m_sqlLiteTag; }
+    ClinicSession &session() const { return m_session; }
 
-    // The knowledge in memory (alias list, syndrome table) and the clinic's price
-    // catalogue, filled by the start-up loading and read by the screens.
-    KnowledgeBase &knowledge() { return m_knowledge; }
-    HerbPriceCatalogue &LstHerbPrice() { return m_prices; }
-
-    // The clinic's users.
-    const QList<TDrInfo> &lstDr() const { return m_doctors; }
-    void setDoctors(QList<TDrInfo> doctors);
-    // Loads the clinic's users; a failed read leaves the list as it was.
-    bool GetDrInfo();
+    // The shared state lives in the session; these names are kept for the shell.
+    const LoginState &login() const { return m_session.login(); }
+    bool webSql() const { return m_session.webSql(); }
+    int SqlLiteTag() const { return m_session.sqlLiteTag(); }
+    KnowledgeBase &knowledge() { return m_session.knowledge(); }
+    HerbPriceCatalogue &LstHerbPrice() { return m_session.prices(); }
+    const QList<TDrInfo> &lstDr() const { return m_session.doctors(); }
+    bool GetDrInfo() { return m_session.loadDoctors(); }
+    QString GetDr(const QString &drId) const { return m_session.doctorName(drId); }
+    // Fills a combo box with the clinic's users (their ids and commission strings as item data).
     void GetDrLst(QComboBox *cbb) const;
-    QString GetDr(const QString &drId) const;
 
     // Drawing routines shared by the program's windows.
     static void SetPnlRgn(QWidget *pnl);
@@ -122,16 +111,11 @@ private:
     QWidget *orderPageWidget(OrderPage page) const;
     QWidget *optionPageWidget(OptionPage page) const;
 
-    AppPaths m_paths;
-    TDMServer *m_db;
-    LoginState m_login;
-    QList<TDrInfo> m_doctors;
-    KnowledgeBase m_knowledge;
-    HerbPriceCatalogue m_prices;
-    bool m_webSql = false;
+    void showLogin();
+
+    ClinicSession &m_session;
     bool m_shown = false;
     bool m_workAreaBuilt = false;
-    int m_sqlLiteTag = 0;
     int m_sizeState = 1;
     QList<std::function<void(TMainWinFrm &)>> m_builders;
     QHash<QString, std::function<void()>> m_menuActions;

@@ -1,6 +1,6 @@
 #include "app/TUptPwdFrm.h"
 
-#include "app/Accounts.h"
+#include "session/Accounts.h"
 #include "app/ClickLabel.h"
 #include "app/FormRows.h"
 #include "app/Look.h"

@@ -14,10 +14,11 @@ Workstation::Workstation(const AppPaths &paths)
     : m_paths(paths)
     , m_cipher(AppSettings(paths).cipherKey())
     , m_db(GatewayConfig::fromSettings(paths, AppSettings(paths)), m_errors)
+    , m_session(paths, m_db, m_cipher)
 {
     checkLocalKnowledge();
-    m_main = std::make_unique<TMainWinFrm>(m_paths, &m_db);
-    m_login = std::make_unique<TLoginFrm>(m_db, m_cipher, m_paths, *m_main);
+    m_main = std::make_unique<TMainWinFrm>(m_session);
+    m_login = std::make_unique<TLoginFrm>(m_session, *m_main);
     wireStartupLoaders();
     wireMenu();
 }
@@ -39,12 +40,12 @@ void Workstation::checkLocalKnowledge()
 
 void Workstation::wireStartupLoaders()
 {
-    TMainWinFrm &main = *m_main;
+    ClinicSession &s = m_session;
     const auto decipher = [this](const QString &text) { return m_cipher.DeCrypt(text); };
-    main.setStartupLoaders({
-        [this, &main, decipher] { return main.knowledge().GetAliases(m_db, main.SqlLiteTag(), decipher); },
-        [this, &main] { return main.LstHerbPrice().GetHerbPriceList(m_db, main.login().ShopId, main.SqlLiteTag(), m_cipher); },
-        [this, &main] { return main.knowledge().LoadData(m_db); },
+    m_main->setStartupLoaders({
+        [&s, decipher] { return s.knowledge().GetAliases(s.db(), s.sqlLiteTag(), decipher); },
+        [&s] { return s.prices().GetHerbPriceList(s.db(), s.login().ShopId, s.sqlLiteTag(), s.cipher()); },
+        [&s] { return s.knowledge().LoadData(s.db()); },
     });
 }
 
@@ -52,7 +53,7 @@ void Workstation::wireMenu()
 {
     m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
     m_main->setMenuAction(QStringLiteral("N1"), [this] {
-        const QString site = AppSettings(m_paths).knowledgeSiteUrl();
+        const QString site = m_session.settings().knowledgeSiteUrl();
         if (site.isEmpty())
             ShowMessage(TMainWinFrm::NotAvailableText);
         else
@@ -64,7 +65,7 @@ void Workstation::openPasswordChange()
 {
     if (!m_passwordChange) {
         m_passwordChange = new TUptPwdFrm(
-            m_db, m_cipher, [this] { return m_login->typedPassword(); }, m_main->login().UserId, m_main.get());
+            m_db, m_cipher, [this] { return m_login->typedPassword(); }, m_session.login().UserId, m_main.get());
     }
     m_main->placeAtRightEdge(m_passwordChange);
     m_passwordChange->show();

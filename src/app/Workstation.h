@@ -4,6 +4,7 @@
 #include "app/MessageErrorSink.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
+#include "session/ClinicSession.h"
 
 #include <QPointer>
 
@@ -25,6 +26,7 @@ public:
     // Shows the login window, modal to the whole application.
     void start();
 
+    ClinicSession &session() { return m_session; }
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -38,6 +40,7 @@ private:
     MessageErrorSink m_errors;
     TextCipher m_cipher;
     TDMServer m_db;
+    ClinicSession m_session;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;

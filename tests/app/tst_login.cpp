@@ -1,6 +1,6 @@
 // Login, remembered credentials, version check, clinic sign-up and password
 // change against real central servers (SQLite and PostgreSQL).
-#include "app/Accounts.h"
+#include "session/Accounts.h"
 #include "app/ClickLabel.h"
 #include "data/DbConnection.h"
 #include "app/Look.h"
@@ -41,8 +41,9 @@ void writeSettings(const AppPaths &paths, const QString &text)
 struct LoginScreen
 {
     LoginScreen(ScratchServer &server, const AppPaths &paths)
-        : main(paths, &server.gateway())
-        , login(server.gateway(), fixture::cipher(), paths, main)
+        : session(paths, server.gateway(), fixture::cipher())
+        , main(session)
+        , login(session, main)
     {
         login.setProgramStarter([this](const QString &path) {
             started << path;
@@ -64,6 +65,7 @@ struct LoginScreen
         QTest::mouseClick(login.findChild<ClickLabel *>(QStringLiteral("pnlLogin")), Qt::LeftButton);
     }
 
+    ClinicSession session;
     TMainWinFrm main;
     TLoginFrm login;
     QStringList started;
@@ -208,8 +210,9 @@ private Q_SLOTS:
         RecordingMessages messages;
         MessageErrorSink sink;
         TDMServer db(config, sink);
-        TMainWinFrm main(paths, &db);
-        TLoginFrm login(db, fixture::cipher(), paths, main);
+        ClinicSession session(paths, db, fixture::cipher());
+        TMainWinFrm main(session);
+        TLoginFrm login(session, main);
         login.show();
         QTest::qWait(30);
         messages.shown.clear();

@@ -5,11 +5,12 @@
 #include "app/Look.h"
 #include "app/MessageService.h"
 #include "RecordingMessages.h"
-#include "app/Rights.h"
+#include "session/Rights.h"
 #include "app/StartupLoadPanel.h"
 #include "app/TBaseFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TMsgBoxFrm.h"
+#include "MainWindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -133,7 +134,8 @@ private Q_SLOTS:
 
     void functionMenuItemsInOrder()
     {
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         QMenu *pm = window.functionMenu();
         QStringList items;
         for (QAction *action : pm->actions())
@@ -145,7 +147,7 @@ private Q_SLOTS:
             others << action->objectName() + QLatin1Char('=') + action->text();
         QCOMPARE(others, QStringList({"N3=医疗机构", "nUser1=就诊记录", "N9=收费", "N12=药房管理", "N7=员工管理", "N4="}));
 
-        window.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), {}, 0});
+        shell.session.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), {}, 0});
         QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nUser"))->text(), QStringLiteral("澄砚堂/李医生"));
     }
 
@@ -175,8 +177,9 @@ private Q_SLOTS:
         QFETCH(bool, registered);
         QFETCH(QString, message);
         RecordingMessages messages;
-        TMainWinFrm window{AppPaths(m_dir.path())};
-        window.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), power, type});
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
+        shell.session.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), power, type});
         int opened = 0;
         if (registered)
             window.setMenuAction(item, [&] { ++opened; });
@@ -223,7 +226,8 @@ private Q_SLOTS:
         QFETCH(QStringList, captions);
         QFETCH(bool, panelVisible);
         ScriptedLoader base{{outcomes[0]}}, herb{{outcomes[1]}}, ai{{outcomes[2]}};
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         window.setStartupLoaders({base.loader(), herb.loader(), ai.loader()});
         window.show();
         QTRY_COMPARE(ai.runs, 1);
@@ -239,7 +243,8 @@ private Q_SLOTS:
     void retryLoadsAndHidesPanel()
     {
         ScriptedLoader base{{"ok"}}, herb{{"fail", "fail", "ok"}}, ai{{"ok"}};
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         window.setStartupLoaders({base.loader(), herb.loader(), ai.loader()});
         window.show();
         QTRY_COMPARE(ai.runs, 1);
@@ -266,7 +271,8 @@ private Q_SLOTS:
     void loadPanelCloses()
     {
         ScriptedLoader failing{{"fail"}};
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         window.setStartupLoaders({failing.loader(), failing.loader(), failing.loader()});
         window.show();
         QTRY_COMPARE(failing.runs, 3);
@@ -294,7 +300,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini.toUtf8());
         file.close();
-        TMainWinFrm window{paths};
+        MainWindowFixture shell{paths};
+        TMainWinFrm &window = shell.window;
         ScriptedLoader ok{{"ok"}};
         window.setStartupLoaders({ok.loader(), ok.loader(), ok.loader()});
         window.show();
@@ -306,7 +313,8 @@ private Q_SLOTS:
 
     void workAreaPlacesTakeOneCall()
     {
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         int builds = 0;
         window.addWorkAreaBuilder([&](TMainWinFrm &main) {
             ++builds;
@@ -335,7 +343,8 @@ private Q_SLOTS:
 
     void optionTitleMarksCurrent()
     {
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         auto *zhusu = child<ClickLabel>(&window, QStringLiteral("pnlTit1"));
         auto *tongue = child<ClickLabel>(&window, QStringLiteral("pnlTit5"));
         window.SetTitBgColor(tongue);
@@ -350,7 +359,8 @@ private Q_SLOTS:
 
     void sizeToggleAndTopBarMove()
     {
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         window.show();
         QScreen *screen = window.screen();
         QCOMPARE(window.sizeState(), 1);
@@ -388,7 +398,8 @@ private Q_SLOTS:
 
     void wheelScrollsCurrentOrder()
     {
-        TMainWinFrm window{AppPaths(m_dir.path())};
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
         auto makeBox = [](const QString &name) {
             auto *box = new QScrollArea;
             box->setObjectName(name);
@@ -430,14 +441,16 @@ private Q_SLOTS:
     {
         const AppPaths paths(m_dir.path());
         {
-            TMainWinFrm window{paths};
+            MainWindowFixture shell{paths};
+        TMainWinFrm &window = shell.window;
             window.storeColumnWidths();
         }
         AppSettings settings(paths);
         QCOMPARE(settings.columnWidths(QStringLiteral("SetParamHerbLst")), QString());
         QVERIFY(settings.file().readString(QStringLiteral("COLW"), QStringLiteral("SetParamHerbLst"), QStringLiteral("absent")).isEmpty());
 
-        TMainWinFrm window{paths};
+        MainWindowFixture shell{paths};
+        TMainWinFrm &window = shell.window;
         QTableWidget grid(2, 3);
         grid.setColumnWidth(0, 60);
         grid.setColumnWidth(1, 120);
@@ -450,8 +463,9 @@ private Q_SLOTS:
 
     void doctorList()
     {
-        TMainWinFrm window{AppPaths(m_dir.path())};
-        window.setDoctors({{QStringLiteral("3"), QStringLiteral("王医生"), QStringLiteral("0"), QStringLiteral("0,1000,10")},
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
+        shell.session.setDoctors({{QStringLiteral("3"), QStringLiteral("王医生"), QStringLiteral("0"), QStringLiteral("0,1000,10")},
                            {QStringLiteral("5"), QStringLiteral("李医生"), QStringLiteral("0"), {}}});
         QCOMPARE(window.GetDr(QStringLiteral("5")), QStringLiteral("李医生"));
         QCOMPARE(window.GetDr(QStringLiteral("4")), QString());

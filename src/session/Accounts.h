@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LoginState.h"
+#include "session/LoginState.h"
 
 #include <QList>
 #include <QString>

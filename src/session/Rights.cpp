@@ -1,7 +1,7 @@
-#include "app/Rights.h"
+#include "session/Rights.h"
 
 #include "data/DelimitedText.h"
-#include "app/LoginState.h"
+#include "session/LoginState.h"
 
 namespace rights {
 

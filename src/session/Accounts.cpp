@@ -1,4 +1,4 @@
-#include "app/Accounts.h"
+#include "session/Accounts.h"
 
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
