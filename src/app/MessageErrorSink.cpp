@@ -1,6 +1,6 @@
 #include "app/MessageErrorSink.h"
 
-#include "app/MessageService.h"
+#include "widgets/MessageService.h"
 
 void MessageErrorSink::report(const QString &message, Style style)
 {

@@ -1,7 +1,7 @@
 #include "app/StartupLoadPanel.h"
 
-#include "app/ClickLabel.h"
-#include "app/Look.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

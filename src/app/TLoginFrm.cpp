@@ -2,13 +2,13 @@
 
 #include "session/Accounts.h"
 #include "data/AppSettings.h"
-#include "app/ClickLabel.h"
-#include "app/Look.h"
-#include "app/MessageService.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
 #include "session/ClinicSession.h"
 #include "app/TRegUnitsFrm.h"
 #include "app/VersionCheck.h"
-#include "app/WindowMover.h"
+#include "widgets/WindowMover.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "app/TMainWinFrm.h"
 
 #include "data/AppSettings.h"
-#include "app/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 #include "data/ColumnWidths.h"
-#include "app/Look.h"
-#include "app/MessageService.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
 #include "session/Rights.h"
-#include "app/WindowMover.h"
+#include "widgets/WindowMover.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

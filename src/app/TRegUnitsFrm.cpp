@@ -1,10 +1,10 @@
 #include "app/TRegUnitsFrm.h"
 
-#include "app/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 #include "app/ClinicSignUp.h"
-#include "app/FormRows.h"
-#include "app/Look.h"
-#include "app/MessageService.h"
+#include "widgets/FormRows.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "app/TUptPwdFrm.h"
 
 #include "session/Accounts.h"
-#include "app/ClickLabel.h"
-#include "app/FormRows.h"
-#include "app/Look.h"
-#include "app/MessageService.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/FormRows.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "app/Workstation.h"
 
 #include "data/AppSettings.h"
-#include "app/MessageService.h"
+#include "widgets/MessageService.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TUptPwdFrm.h"

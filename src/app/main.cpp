@@ -1,7 +1,7 @@
 // The clinic workstation.
 #include "data/AppPaths.h"
-#include "app/Look.h"
-#include "app/MsgBoxService.h"
+#include "widgets/Look.h"
+#include "widgets/MsgBoxService.h"
 #include "app/Workstation.h"
 
 #include <QApplication>

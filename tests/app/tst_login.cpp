@@ -1,9 +1,9 @@
 // Login, remembered credentials, version check, clinic sign-up and password
 // change against real central servers (SQLite and PostgreSQL).
 #include "session/Accounts.h"
-#include "app/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 #include "data/DbConnection.h"
-#include "app/Look.h"
+#include "widgets/Look.h"
 #include "app/MessageErrorSink.h"
 #include "RecordingMessages.h"
 #include "support/ScratchServer.h"

@@ -1,15 +1,15 @@
 // The frame of the workstation: message box, dialog base, main window chrome,
 // function menu and rights, start-up loading, size toggle, wheel routing.
 #include "data/AppSettings.h"
-#include "app/ClickLabel.h"
-#include "app/Look.h"
-#include "app/MessageService.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
 #include "RecordingMessages.h"
 #include "session/Rights.h"
 #include "app/StartupLoadPanel.h"
-#include "app/TBaseFrm.h"
+#include "widgets/TBaseFrm.h"
 #include "app/TMainWinFrm.h"
-#include "app/TMsgBoxFrm.h"
+#include "widgets/TMsgBoxFrm.h"
 #include "MainWindowFixture.h"
 
 #include <QApplication>

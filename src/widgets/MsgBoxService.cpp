@@ -1,6 +1,6 @@
-#include "app/MsgBoxService.h"
+#include "widgets/MsgBoxService.h"
 
-#include "app/TMsgBoxFrm.h"
+#include "widgets/TMsgBoxFrm.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "app/TMsgBoxFrm.h"
+#include "widgets/TMsgBoxFrm.h"
 
-#include "app/ClickLabel.h"
-#include "app/Look.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

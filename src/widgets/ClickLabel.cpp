@@ -1,6 +1,6 @@
-#include "app/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 
-#include "app/Look.h"
+#include "widgets/Look.h"
 
 #include <QMouseEvent>
 

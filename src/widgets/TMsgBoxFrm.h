@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TBaseFrm.h"
+#include "widgets/TBaseFrm.h"
 
 class ClickLabel;
 class QLabel;

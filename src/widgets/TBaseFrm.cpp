@@ -1,8 +1,8 @@
-#include "app/TBaseFrm.h"
+#include "widgets/TBaseFrm.h"
 
-#include "app/ClickLabel.h"
-#include "app/Look.h"
-#include "app/WindowMover.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
+#include "widgets/WindowMover.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

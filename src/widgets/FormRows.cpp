@@ -1,7 +1,7 @@
-#include "app/FormRows.h"
+#include "widgets/FormRows.h"
 
-#include "app/ClickLabel.h"
-#include "app/Look.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/MessageService.h"
+#include "widgets/MessageService.h"
 
-#include "app/MsgBoxService.h"
+#include "widgets/MsgBoxService.h"
 
 namespace messages {
 
