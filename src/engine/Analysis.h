@@ -22,6 +22,7 @@ struct Finding
     QString gender;      // "1" men, "2" women, "3" both
     QString label;       // the text shown
     bool primary = false;
+    QString childTag;    // "1": the finding has follow-up options
 };
 
 // The consultation's findings by kind, each in slot order.

@@ -12,13 +12,17 @@ class AppSettings;
 class TDMServer;
 class TextCipher;
 
-// The patient of the current consultation; PatId 0 while none is loaded.
+// The patient of the current consultation as the patient panel holds it: a
+// name typed or loaded (PatId 0 until the patient is stored), the gender and
+// the age as their edits read.
 struct CurrentPatient
 {
     int PatId = 0;
     QString name;
+    QString gender;
+    QString age;
 
-    bool isEmpty() const { return PatId == 0; }
+    bool isEmpty() const { return PatId == 0 && name.isEmpty(); }
     friend bool operator==(const CurrentPatient &, const CurrentPatient &) = default;
 };
 

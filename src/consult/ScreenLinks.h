@@ -1,0 +1,30 @@
+#pragma once
+
+#include "consult/AnalysisView.h"
+
+#include <QString>
+
+// How the consultation hands a chosen formula to the prescription editor.
+class FormulaOpener
+{
+public:
+    virtual ~FormulaOpener() = default;
+    // A recommended formula group (its slot) or a formula line (1 to 3) of a
+    // syndrome card; primaryId is the consultation's primary finding.
+    virtual void openFormulaGroup(const FormulaSlot &slot, const QString &synName, const QString &primaryId) = 0;
+    virtual void openCardFormula(const SyndromeCard &card, int line, const QString &primaryId) = 0;
+    // The reference formulas of a syndrome entered as a diagnosis.
+    virtual void openReferenceFormulas(int synId, const QString &title, const QString &primaryId) = 0;
+};
+
+// The order forms of the prescription bar as the consultation sees them.
+class OrderForms
+{
+public:
+    virtual ~OrderForms() = default;
+    // ClearItem: empties the pads and orders.
+    virtual void clearOrders() = 0;
+    // One content piece of a stored visit; its first character is the order tag
+    // ("1", "2" herbal prescriptions, "3" patent medicines, "4" therapy).
+    virtual void loadOrder(const QString &piece) = 0;
+};
