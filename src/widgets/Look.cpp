@@ -39,6 +39,7 @@ QString roleName(Role role)
     case Role::LoginPage: return QStringLiteral("loginPage");
     case Role::LoginButton: return QStringLiteral("loginButton");
     case Role::Link: return QStringLiteral("link");
+    case Role::Line: return QStringLiteral("line");
     }
     return {};
 }
@@ -113,7 +114,9 @@ QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 *[cyRole="notice"] { background: %NOTICE%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="tab"] { background: %WORK%; color: %TEXT%; font-weight: normal; border-radius: 5px; }
 *[cyRole="tab"][current="true"] { color: %CURRENT%; font-weight: bold; }
-QWidget#pnlPrCurr { background: %CURRENT%; }
+QWidget#pnlPrCurr, QWidget#pnlPer { background: %CURRENT%; }
+*[cyRole="line"] { background: %PANEL%; color: %TEXT%; border-radius: 5px; }
+*[cyRole="line"][hot="true"] { background: %LINEHOVER%; }
 QLabel#lblSet[hot="true"] { color: %CURRENT%; }
 QLabel[cyNote="true"] { color: %DANGER%; }
 *[cyRole="loginSide"] { background: %LOGIN%; }
@@ -140,7 +143,7 @@ QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
     const std::pair<const char *, QColor> colours[]{
         {"%WORK%", WorkArea}, {"%PANEL%", Panel},     {"%FIELD%", Field},   {"%TEXT%", Text},
         {"%BUTTONHOT%", ButtonHover}, {"%BUTTON%", Button}, {"%CURRENT%", Current}, {"%CHROME%", Chrome},
-        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}};
+        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}, {"%LINEHOVER%", LineHover}};
     for (const auto &[placeholder, value] : colours)
         css.replace(QLatin1String(placeholder), value.name());
     return css;
@@ -238,6 +241,20 @@ QPixmap glyph(Glyph kind, const QColor &c, int size)
         p.drawArc(QRectF(s * 0.32, m * 0.6, s * 0.36, s * 0.55), 0, 180 * 16);
         p.drawLine(QPointF(s * 0.32, s * 0.33), QPointF(s * 0.32, s * 0.45));
         p.drawLine(QPointF(s * 0.68, s * 0.33), QPointF(s * 0.68, s * 0.45));
+        break;
+    case Glyph::Warning:
+        p.drawPolygon(QPolygonF{QPointF(s / 2, m * 0.6), QPointF(s - m * 0.6, s - m), QPointF(m * 0.6, s - m)});
+        p.drawLine(QPointF(s / 2, s * 0.4), QPointF(s / 2, s * 0.6));
+        p.drawPoint(QPointF(s / 2, s * 0.7));
+        break;
+    case Glyph::Arrow:
+        p.drawPolyline(QPolygonF{QPointF(s * 0.4, m), QPointF(s - m * 1.5, s / 2), QPointF(s * 0.4, s - m)});
+        break;
+    case Glyph::Help:
+        p.drawEllipse(QRectF(m * 0.6, m * 0.6, s - 1.2 * m, s - 1.2 * m));
+        p.drawArc(QRectF(s * 0.38, s * 0.28, s * 0.24, s * 0.2), -90 * 16, 270 * 16);
+        p.drawLine(QPointF(s / 2, s * 0.48), QPointF(s / 2, s * 0.58));
+        p.drawPoint(QPointF(s / 2, s * 0.7));
         break;
     case Glyph::Logo: {
         p.setPen(Qt::NoPen);

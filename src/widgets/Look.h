@@ -26,6 +26,7 @@ inline const QColor FrameStrip{0xC9, 0xCB, 0xCD};
 inline const QColor Notice{0x1E, 0x63, 0xA7};
 inline const QColor LoginBlue{0x0A, 0x4D, 0x9E};
 inline const QColor Danger{Qt::red};
+inline const QColor LineHover{25, 49, 94};
 } // namespace palette
 
 enum class Role {
@@ -42,6 +43,7 @@ enum class Role {
     LoginPage,  // the white side of the login window
     LoginButton,// the blue login button
     Link,       // text links
+    Line,       // formula lines and slots of the result panel (hover blue)
 };
 
 QString styleSheet();
@@ -62,7 +64,7 @@ bool isCurrent(const QWidget *widget);
 void roundCorners(QWidget *widget, int ellipse = 5);
 
 // Small drawn pictures for the chrome and the boxes.
-enum class Glyph { Close, Minimise, Maximise, Restore, Menu, Search, User, Lock, Logo };
+enum class Glyph { Close, Minimise, Maximise, Restore, Menu, Search, User, Lock, Logo, Warning, Arrow, Help };
 QPixmap glyph(Glyph glyph, const QColor &colour, int size);
 
 } // namespace look

@@ -22,3 +22,4 @@ int runPinyin(const QStringList &args);
 int runScore(const QStringList &args);
 int runChkIds(const QStringList &args);
 int runAnalyze(const QStringList &args);
+int runSearch(const QStringList &args);

@@ -1,6 +1,8 @@
 #include "KnowledgeFiles.h"
 
 #include "data/DbConnection.h"
+#include "data/TextCipher.h"
+#include "engine/AliasList.h"
 #include "engine/SyndromeTable.h"
 
 #include <QFileInfo>
@@ -38,6 +40,15 @@ bool loadSyndromes(const QString &file, SyndromeTable &table, QString *error)
     if (!rows)
         return false;
     table.assign(SyndromeTable::LoadDisease(*rows));
+    return true;
+}
+
+bool loadAliases(const QString &file, const TextCipher &cipher, AliasList &aliases, QString *error)
+{
+    std::optional<ResultSet> rows = read(file, AliasList::loadStatement(), error);
+    if (!rows)
+        return false;
+    aliases.appendRows(*rows, [&cipher](const QString &stored) { return cipher.DeCrypt(stored); });
     return true;
 }
 

@@ -17,6 +17,7 @@ static const std::vector<Command> commands = {
     {"score", "score the syndromes of a rule file against finding codes", runScore},
     {"chkids", "test a formula group's rule against a patient's codes", runChkIds},
     {"analyze", "run the analysis of a consultation on knowledge files", runAnalyze},
+    {"search", "what the consultation's search boxes offer for a text", runSearch},
 };
 
 static void printUsage()
