@@ -269,7 +269,7 @@ private Q_SLOTS:
         {
             auto central = s.connect();
             QString error;
-            QVERIFY2(Schema::createArchive(*central, s.config().sqliteDir, 2025, &error), qPrintable(error));
+            QVERIFY2(Schema(*central, Schema::Target::Central).createArchive(s.config().sqliteDir, 2025, &error), qPrintable(error));
         }
         TDMServer &dm = s.gateway();
         QVERIFY(dm.ExecSql(Sql("INSERT INTO tcm_2025.his_reg_a (outpatNum, shopId, patId, wrDate) VALUES (?, ?, ?, ?)",
