@@ -1,5 +1,7 @@
 #include "engine/AliasSearch.h"
 
+#include <algorithm>
+
 AliasQuery AliasQuery::findings(const QString &text, const QString &genderCode)
 {
     return {text, {QStringLiteral("1")}, genderCode, 51};
@@ -16,12 +18,15 @@ QList<const TAliease *> searchAliases(const AliasList &aliases, const AliasQuery
     const QString text = query.text.trimmed().left(255);
     if (text.isEmpty() || query.limit <= 0)
         return found;
+    // Comparing without regard to case is slow for the Chinese names; only letters have a case.
+    const bool letters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.isLower() != c.isUpper(); });
+    const Qt::CaseSensitivity cs = letters ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const TAliease &alias : aliases.items()) {
         if (!query.types.contains(alias.types) || alias.name.isEmpty())
             continue;
         if (!query.genderCode.isEmpty() && alias.gender != query.genderCode && alias.gender != u"3")
             continue;
-        if (!alias.pinyin.contains(text, Qt::CaseInsensitive) && !alias.name.contains(text, Qt::CaseInsensitive))
+        if (!alias.pinyin.contains(text, cs) && !alias.name.contains(text, cs))
             continue;
         found.append(&alias);
         if (found.size() == query.limit)
