@@ -1,7 +1,7 @@
 #include "consult/FindingsModel.h"
 
 #include "data/DelimitedText.h"
-#include "engine/Knowledge.h"
+#include "engine/RuleCodec.h"
 
 using consult::Area;
 
@@ -67,10 +67,10 @@ bool FindingsModel::excludedByMutex(const QString &mutex) const
         return false;
     QStringList excluded;
     for (const QString &item : items)
-        excluded << FmtId(item);
+        excluded << rules::FmtId(item);
     for (Area a : {Area::Symptom, Area::Tongue, Area::Pulse}) {
         for (const analysis::Finding &f : area(a)) {
-            if (excluded.contains(FmtId(f.id)))
+            if (excluded.contains(rules::FmtId(f.id)))
                 return true;
         }
     }
@@ -177,7 +177,7 @@ QString FindingsModel::GetSymIds() const
     QStringList codes;
     for (Area a : {Area::Disease, Area::Symptom, Area::Tongue, Area::Pulse}) {
         for (const analysis::Finding &f : area(a))
-            codes << FmtId(f.id);
+            codes << rules::FmtId(f.id);
     }
     return codes.join(QLatin1Char(','));
 }

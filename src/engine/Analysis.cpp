@@ -2,7 +2,10 @@
 
 #include "engine/AliasList.h"
 #include "data/DelimitedText.h"
+#include "engine/RuleCodec.h"
 #include "engine/SyndromeTable.h"
+
+using rules::FmtId;
 
 namespace analysis {
 

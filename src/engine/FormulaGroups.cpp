@@ -1,14 +1,12 @@
 #include "engine/FormulaGroups.h"
 
-#include "data/DelimitedText.h"
 #include "data/ResultSet.h"
 #include "data/TDMServer.h"
+#include "engine/RuleCodec.h"
 
 #include <array>
 
 namespace {
-
-constexpr int RuleGroups = 15;
 
 // The entries of a herb list whose herb id is not empty, rejoined, and their number.
 struct HerbList
@@ -20,16 +18,16 @@ struct HerbList
 std::optional<HerbList> keptHerbs(const QString &list, DataError *error)
 {
     QStringList kept;
-    for (const QString &entry : splitDelimited(list, QLatin1Char('|'))) {
-        const QStringList fields = splitDelimited(entry, QLatin1Char(','));
-        if (fields.size() < 4) {
+    for (const QString &entry : rules::herbEntries(list)) {
+        const std::optional<rules::HerbEntry> herb = rules::readHerbEntry(entry);
+        if (!herb) {
             *error = QStringLiteral("规则数据错误：组方药物“%1”不足四项").arg(entry);
             return std::nullopt;
         }
-        if (!fields[0].isEmpty())
+        if (!herb->id.isEmpty())
             kept << entry;
     }
-    return HerbList{kept.join(QLatin1Char('|')), int(kept.size())};
+    return HerbList{rules::joinHerbEntries(kept), int(kept.size())};
 }
 
 } // namespace
@@ -38,29 +36,22 @@ bool ChkIds(const QString &ids, const QString &idsNum, const QString &symIds, Da
 {
     if (ids.isEmpty())
         return true;
-    std::array<int, RuleGroups> need{};
-    std::array<int, RuleGroups> have{};
-    const QStringList numbers = splitDelimited(idsNum, QLatin1Char(','));
-    for (int i = 0; i < numbers.size() && i < RuleGroups; ++i) {
-        bool ok = false;
-        need[i] = numbers[i].toInt(&ok);
-        if (!ok) {
-            *error = QStringLiteral("规则数据错误：组方条件数“%1”不是整数").arg(numbers[i]);
-            return false;
-        }
+    QString bad;
+    const std::optional<QList<int>> need = rules::readRuleNumbers(idsNum, &bad);
+    if (!need) {
+        *error = QStringLiteral("规则数据错误：组方条件数“%1”不是整数").arg(bad);
+        return false;
     }
-    const QStringList groups = splitDelimited(ids, QLatin1Char(','));
-    for (int i = 0; i < groups.size() && i < RuleGroups; ++i) {
-        QString group = groups[i];
-        if (group.contains(QLatin1Char('(')))
-            group = group.mid(1, group.size() - 2);
-        for (const QString &code : splitDelimited(group, QLatin1Char('-'))) {
+    std::array<int, rules::RuleGroupSlots> have{};
+    const QList<QStringList> groups = rules::readRuleGroups(ids);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        for (const QString &code : groups[i]) {
             if (!code.isEmpty() && symIds.contains(code))
                 ++have[i];
         }
     }
-    for (int i = 0; i < RuleGroups; ++i) {
-        if (have[i] < need[i])
+    for (qsizetype i = 0; i < need->size(); ++i) {
+        if (have[i] < need->at(i))
             return false;
     }
     return true;

@@ -1,10 +1,5 @@
 #include "engine/Knowledge.h"
 
-QString FmtId(const QString &id)
-{
-    return id.rightJustified(5, QLatin1Char('0'));
-}
-
 TIll TIll::fromDisease(const TDisease &d, int symWeight, int symCount, int matchModFlag)
 {
     TIll ill;

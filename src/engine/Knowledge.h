@@ -6,9 +6,6 @@
 // scored candidates and print items. Field names are those the rest of the
 // program and the stored tables use.
 
-// The code of a knowledge id inside rule strings: padded with "0" to five characters.
-QString FmtId(const QString &id);
-
 // One syndrome and the coded rules by which findings score it (a row of `syn`).
 struct TDisease
 {

@@ -1,8 +1,8 @@
 #include "engine/ReferenceScorer.h"
 
 #include "data/DelimitedText.h"
-#include "engine/RuleText.h"
-
+#include "engine/MainScore.h"
+#include "engine/RuleCodec.h"
 
 #include <array>
 
@@ -30,14 +30,14 @@ template<typename Member>
 QList<GroupCount> readGroups(const QString &rule, int maxGroups, int synId, const QString &column, Member isMember)
 {
     QList<GroupCount> groups;
-    const QStringList parts = splitDelimited(rule, QLatin1Char('-'));
+    const QStringList parts = rules::splitGroups(rule);
     for (int i = 0; i < parts.size() && i < maxGroups; ++i) {
         const rules::GroupHeader head = rules::readGroupHeader(parts[i], i + 1, synId, column);
         GroupCount g{head.requirement, head.score, 0};
-        for (qsizetype j = 0; j < head.codes.size(); j += 5) {
-            if (isMember(head.codes.mid(j, 5)))
+        rules::forEachCode(head.codes, [&](QStringView code) {
+            if (isMember(code))
                 ++g.count;
-        }
+        });
         groups.append(g);
     }
     return groups;
@@ -76,7 +76,7 @@ AlternativeScore GetAddSymScore1(const QString &rule, Mode mode, const QString &
     AlternativeScore result;
     if (rule.isEmpty())
         return result;
-    const QStringList alternatives = splitDelimited(rule, QLatin1Char('&'));
+    const QStringList alternatives = rules::splitAlternatives(rule);
     for (int k = 0; k < alternatives.size(); ++k) {
         if (alternatives[k].isEmpty())
             break;
@@ -152,29 +152,25 @@ void insertCandidate(QList<TIll> &list, const TIll &ill, int sortType)
 
 int ChkMustSym(int Idx, const QStringList &codeLst, const QString &SymLinkStr)
 {
-    const QString s = QLatin1Char('-') + SymLinkStr;
-    const QString block = rules::groupBlock(s, Idx).toString();
-    const QChar requirement = rules::charAt(block, 3);
+    const QString s = rules::dashedUnits(SymLinkStr);
+    const QStringView block = rules::groupBlock(s, Idx);
+    const QChar requirement = rules::blockRequirement(block);
     if (requirement < u'1' || requirement > u'9')
         return 0;
     const int need = requirement.unicode() - u'0';
     int units = 0;
     int matched = 0;
     int matchedSame = 0;
-    for (qsizetype k = 0; k < block.size(); k += 11) {
-        const QString unit = block.mid(k, 11);
+    rules::forEachBlockUnit(block, [&](QChar unitRequirement, QStringView code) {
         ++units;
-        if (codeLst.contains(unit.mid(6, 5))) {
+        if (codeLst.contains(code)) {
             ++matched;
-            if (rules::charAt(unit, 3) == requirement)
+            if (unitRequirement == requirement)
                 ++matchedSame;
         }
-        if (need <= 8 && matchedSame >= need)
-            return 0;
-    }
-    if (need == 9 && matched == units)
-        return 0;
-    return -1;
+    });
+    const bool met = need < rules::RequireAll ? matchedSame >= need : matched == units;
+    return met ? 0 : -1;
 }
 
 void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, const QString &SymRateValueStr,

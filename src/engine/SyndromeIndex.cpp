@@ -1,37 +1,22 @@
 #include "engine/SyndromeIndex.h"
 
 #include "data/DelimitedText.h"
+#include "engine/MainScore.h"
 #include "engine/ReferenceScorer.h"
-#include "engine/RuleText.h"
-
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-constexpr int WindowLength = 5;   // rule codes are read five characters at a time
+constexpr qsizetype WindowLength = rules::CodeLength; // rule codes are read five characters at a time
 constexpr quint32 WindowKeys = 100000;
-
-// The value of a window of five ASCII digits, or -1.
-int windowKey(QStringView s)
-{
-    if (s.size() != WindowLength)
-        return -1;
-    int key = 0;
-    for (QChar c : s) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        key = key * 10 + (c.unicode() - u'0');
-    }
-    return key;
-}
 
 } // namespace
 
 std::optional<quint64> SyndromeIndex::Dictionary::packedKey(QStringView text)
 {
-    if (text.size() > 5)
+    if (text.size() > WindowLength)
         return std::nullopt;
     quint64 key = quint64(text.size()) << 60;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -123,13 +108,12 @@ void SyndromeIndex::compile(quint32 r, Build &build)
 
         rec.hasCardinal = !d.CardinalSymptom.isEmpty();
         rec.cardBegin = quint32(m_cardGroups.size());
-        const QStringList groups = splitDelimited(d.CardinalSymptom, QLatin1Char('-'));
+        const QStringList groups = rules::splitGroups(d.CardinalSymptom);
         for (int i = 0; i < groups.size() && i < rules::CardinalGroups; ++i) {
             const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, rules::CardinalColumn);
             const quint32 cg = quint32(m_cardGroups.size());
             m_cardGroups.push_back({r, quint8(head.requirement), quint8(head.score), quint8(TermCount)});
-            for (qsizetype j = 0; j < head.codes.size(); j += WindowLength)
-                cardPairs.emplace_back(m_chunks.intern(head.codes.mid(j, WindowLength)), cg);
+            rules::forEachCode(head.codes, [&](QStringView code) { cardPairs.emplace_back(m_chunks.intern(code), cg); });
         }
         rec.cardEnd = quint32(m_cardGroups.size());
 
@@ -228,43 +212,40 @@ void SyndromeIndex::compileTerm(quint32 r, Term term, const QString &rule,
     m_records[r].termAlt[term] = quint32(m_altGroupBegin.size());
     if (rule.isEmpty())
         return;
-    for (const QString &alternative : splitDelimited(rule, QLatin1Char('&'))) {
+    for (const QString &alternative : rules::splitAlternatives(rule)) {
         if (alternative.isEmpty())
             break;
         m_altGroupBegin.push_back(quint32(m_altGroups.size()));
-        const QStringList groups = splitDelimited(alternative, QLatin1Char('-'));
+        const QStringList groups = rules::splitGroups(alternative);
         for (int i = 0; i < groups.size() && i < rules::AlternativeGroups; ++i) {
             const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, *columns[term]);
             const quint32 gg = quint32(m_altGroups.size());
             m_altGroups.push_back({r, quint8(head.requirement), quint8(head.score), quint8(term)});
-            for (qsizetype j = 0; j < head.codes.size(); j += WindowLength) {
-                const QStringView code = head.codes.mid(j, WindowLength);
+            rules::forEachCode(head.codes, [&](QStringView code) {
                 const quint32 chunk = m_chunks.intern(code);
                 if (code.contains(QLatin1Char('\n')))
                     m_linebreakChunks.insert(chunk, code.toString());
                 altPairs.emplace_back(chunk, gg);
-            }
+            });
         }
     }
 }
 
 void SyndromeIndex::compileMust(quint32 r, const QString &symIdStr)
 {
-    const QString dashed = QLatin1Char('-') + symIdStr;
+    const QString dashed = rules::dashedUnits(symIdStr);
     m_records[r].mustBegin = quint32(m_must.size());
     const std::array<QStringView, rules::MainGroupSlots + 1> blocks = rules::groupBlocks(dashed);
     for (int g = 1; g <= rules::MainGroupSlots; ++g) {
         MustRule rule;
         const QStringView block = blocks[g];
-        const QChar requirement = rules::charAt(block, 3);
+        const QChar requirement = rules::blockRequirement(block);
         if (requirement >= u'1' && requirement <= u'9') {
             rule.requirement = quint8(requirement.unicode() - u'0');
             rule.unitBegin = quint32(m_mustUnits.size());
-            for (qsizetype k = 0; k < block.size(); k += 11) {
-                const QStringView unit = block.mid(k, 11);
-                const quint32 chunk = m_chunks.intern(unit.mid(6, WindowLength));
-                m_mustUnits.push_back(chunk * 2 + (rules::charAt(unit, 3) == requirement ? 1 : 0));
-            }
+            rules::forEachBlockUnit(block, [&](QChar unitRequirement, QStringView code) {
+                m_mustUnits.push_back(m_chunks.intern(code) * 2 + (unitRequirement == requirement ? 1 : 0));
+            });
             rule.unitCount = quint16(m_mustUnits.size() - rule.unitBegin);
         }
         m_must.push_back(rule);
@@ -301,7 +282,7 @@ bool SyndromeIndex::mustSatisfied(quint32 r, int group) const
             matchedSame += m_mustUnits[i] % 2;
         }
     }
-    return rule.requirement <= 8 ? matchedSame >= rule.requirement : matched == rule.unitCount;
+    return rule.requirement < rules::RequireAll ? matchedSame >= rule.requirement : matched == rule.unitCount;
 }
 
 int SyndromeIndex::alternativeScore(quint32 alt) const
@@ -425,9 +406,8 @@ void SyndromeIndex::collectMainHits(const ScoreRequest &request) const
         const QString &code = request.codes[ci];
         if (code.isEmpty())
             continue;
-        const int key = windowKey(QStringView(code).left(WindowLength));
-        if (key >= 0) {
-            for (quint32 e = m_mainBegin[key]; e < m_mainBegin[key + 1]; ++e) {
+        if (const std::optional<int> key = rules::readCode(QStringView(code).left(WindowLength))) {
+            for (quint32 e = m_mainBegin[*key]; e < m_mainBegin[*key + 1]; ++e) {
                 const MainEntry &entry = m_mainEntries[e];
                 if (code.size() == WindowLength) {
                     addHit(entry.record, ci, {entry.weight, entry.group});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RuleText.h"
+#include "engine/RuleCodec.h"
 #include "engine/ScoreTypes.h"
 
 #include <QHash>

@@ -1,9 +1,10 @@
 #include "kb/KbCompiler.h"
 
-#include "kb/RuleCodes.h"
+#include "kb/RuleChecks.h"
 
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
+#include "engine/RuleCodec.h"
 
 #include <QHash>
 #include <QSet>
@@ -118,7 +119,7 @@ private:
                 p.add(f.at, QStringLiteral("finding id %1 is used twice").arg(f.id));
             m_findingById.insert(f.id, &f);
             if (f.classId != DiagnosisClass) // diagnoses never reach the patient's code list
-                m_codes.insert(codes::fmtId(f.id));
+                m_codes.insert(rules::FmtId(f.id));
             for (const QString &name : QStringList{f.name} + f.synonyms) {
                 checkStorable(name, f.at);
                 if (const Finding *other = m_findingByName.value(name); other && other != &f)
@@ -273,13 +274,13 @@ private:
             switch (line.kind) {
             case RuleLine::Kind::Group: {
                 ++group;
-                if (group > 15) {
-                    p.add(line.at, QStringLiteral("more than 15 groups"));
+                if (group > rules::MainGroupSlots) {
+                    p.add(line.at, QStringLiteral("more than %1 groups").arg(rules::MainGroupSlots));
                     break;
                 }
                 if (line.orDigit > line.units.size())
                     p.add(line.at, QStringLiteral("the OR digit %1 exceeds the %2 findings of the group").arg(line.orDigit).arg(line.units.size()));
-                if (line.need > 0 && line.need < 9 && line.need > line.units.size())
+                if (line.need > 0 && line.need < rules::RequireAll && line.need > line.units.size())
                     p.add(line.at, QStringLiteral("need %1 exceeds the %2 findings of the group").arg(line.need).arg(line.units.size()));
                 bool first = true;
                 for (const RuleLine::Unit &u : line.units) {
@@ -289,38 +290,37 @@ private:
                     if (usedBy.contains(f->id))
                         p.add(line.at, QStringLiteral("%1 is already a finding of this syndrome (line %2)").arg(u.finding).arg(usedBy.value(f->id)->at.line));
                     usedBy.insert(f->id, &line);
-                    units.append(codes::mainUnit(group, first, line.need, u.weight, f->id));
+                    units.append(rules::writeUnit({.group = group, .first = first, .requirement = line.need, .weight = u.weight, .id = f->id}));
                     first = false;
                 }
-                c.orValue += QString::number(line.orDigit);
-                c.weight += QString::number(line.score).rightJustified(2, QLatin1Char('0'));
+                rules::appendGroupSlot(c.orValue, c.weight, line.orDigit, line.score);
                 break;
             }
             case RuleLine::Kind::Chief:
-                cardinal.append(codes::scoringGroup(line.need > 0 ? line.need : 1, line.score, ids(line)));
+                cardinal.append(rules::writeScoringGroup(line.need > 0 ? line.need : 1, line.score, ids(line)));
                 break;
             case RuleLine::Kind::Plus:
-                symMod.append(codes::scoringGroup(line.need, line.score, ids(line)));
-                c.matchFlags += line.decisive ? QLatin1Char('1') : QLatin1Char('0');
+                symMod.append(rules::writeScoringGroup(line.need, line.score, ids(line)));
+                c.matchFlags += rules::flagChar(line.decisive);
                 break;
             case RuleLine::Kind::Minus:
-                decWeight.append(codes::scoringGroup(line.need, line.score, ids(line)));
+                decWeight.append(rules::writeScoringGroup(line.need, line.score, ids(line)));
                 break;
             case RuleLine::Kind::Differ:
-                differential.append(codes::scoringGroup(line.need, line.score, ids(line)));
+                differential.append(rules::writeScoringGroup(line.need, line.score, ids(line)));
                 break;
             }
         }
         if (cardinal.isEmpty())
             p.add(s.at, QStringLiteral("a syndrome needs a chief line: without one it is never proposed for a chief complaint"));
         checkChiefCoversLeadingFindings(s);
-        if (cardinal.size() > 5)
-            p.add(s.at, QStringLiteral("more than 5 chief lines; only 5 are read"));
-        c.symIdStr = units.join(QLatin1Char('-'));
-        c.cardinal = cardinal.join(QLatin1Char('-'));
-        c.symMod = symMod.join(QLatin1Char('&'));
-        c.decWeight = decWeight.join(QLatin1Char('&'));
-        c.differential = differential.join(QLatin1Char('&'));
+        if (cardinal.size() > rules::CardinalGroups)
+            p.add(s.at, QStringLiteral("more than %1 chief lines; only %1 are read").arg(rules::CardinalGroups));
+        c.symIdStr = rules::joinUnits(units);
+        c.cardinal = rules::joinGroups(cardinal);
+        c.symMod = rules::joinAlternatives(symMod);
+        c.decWeight = rules::joinAlternatives(decWeight);
+        c.differential = rules::joinAlternatives(differential);
         for (const CodedRule &r : s.coded) {
             QString *target = r.column == QLatin1String("SymIdStr") ? &c.symIdStr
                 : r.column == QLatin1String("OR")                   ? &c.orValue
@@ -373,12 +373,12 @@ private:
             for (const QString &msg : messages)
                 p.add(where, msg);
         };
-        report(at({"SymIdStr", "OR", "Weight"}), codes::checkMainString(c.symIdStr, c.orValue, c.weight, m_codes));
-        report(at({"CardinalSymptom"}), prefixed(QStringLiteral("CardinalSymptom"), codes::checkScoringGroups(c.cardinal, 5, false, m_codes)));
-        report(at({"SymMod"}), prefixed(QStringLiteral("SymMod"), codes::checkScoringGroups(c.symMod, 10, true, m_codes)));
-        report(at({"MatchModFlag", "SymMod"}), codes::checkMatchFlags(c.matchFlags, c.symMod));
-        report(at({"DecWeight"}), prefixed(QStringLiteral("DecWeight"), codes::checkScoringGroups(c.decWeight, 10, true, m_codes)));
-        report(at({"Differential"}), prefixed(QStringLiteral("Differential"), codes::checkScoringGroups(c.differential, 10, true, m_codes)));
+        report(at({"SymIdStr", "OR", "Weight"}), checkMainString(c.symIdStr, c.orValue, c.weight, m_codes));
+        report(at({"CardinalSymptom"}), prefixed(QStringLiteral("CardinalSymptom"), checkScoringGroups(c.cardinal, rules::CardinalGroups, false, m_codes)));
+        report(at({"SymMod"}), prefixed(QStringLiteral("SymMod"), checkScoringGroups(c.symMod, rules::AlternativeGroups, true, m_codes)));
+        report(at({"MatchModFlag", "SymMod"}), checkMatchFlags(c.matchFlags, c.symMod));
+        report(at({"DecWeight"}), prefixed(QStringLiteral("DecWeight"), checkScoringGroups(c.decWeight, rules::AlternativeGroups, true, m_codes)));
+        report(at({"Differential"}), prefixed(QStringLiteral("Differential"), checkScoringGroups(c.differential, rules::AlternativeGroups, true, m_codes)));
     }
 
     static QStringList prefixed(const QString &column, QStringList messages)
@@ -390,15 +390,15 @@ private:
 
     // --- shared row pieces -----------------------------------------------------
 
-    // "id,name,dose,unit|..." of a formula's herbs or an adjustment.
+    // The herb list of a formula's herbs or an adjustment.
     QString herbList(const QList<HerbDose> &herbs, const SourceRef &at) const
     {
-        QStringList entries;
+        QList<rules::HerbEntry> entries;
         for (const HerbDose &hd : herbs) {
             if (const Herb *h = herb(hd.herb, at))
-                entries.append(QStringLiteral("%1,%2,%3,%4").arg(h->id).arg(h->name, hd.dose, h->unit));
+                entries.append({QString::number(h->id), h->name, hd.dose, h->unit});
         }
-        return entries.join(QLatin1Char('|'));
+        return rules::writeHerbList(entries);
     }
 
     QString formulaHerbs(const Formula &f) const { return herbList(f.herbs, f.at); }
@@ -716,26 +716,24 @@ private:
             const Formula *second = g.second.isEmpty() ? nullptr : formula(g.second, g.at);
             if (g.type == 10 && (second || !g.acupoints.isEmpty()))
                 p.add(g.at, QStringLiteral("a group of type 10 shows its main formula only"));
-            QStringList groups, numbers;
+            QList<rules::RuleGroup> groups;
             int codeCount = 0;
             for (const auto &[names, least] : g.rule) {
-                QStringList groupCodes;
+                rules::RuleGroup group{.least = least};
                 for (const QString &name : names) {
                     if (const Finding *f = finding(name, g.at))
-                        groupCodes.append(codes::fmtId(f->id));
+                        group.ids.append(f->id);
                 }
-                codeCount += int(groupCodes.size());
-                groups.append(groupCodes.size() > 1 ? QLatin1Char('(') + groupCodes.join(QLatin1Char('-')) + QLatin1Char(')') : groupCodes.join(QLatin1Char('-')));
-                numbers.append(QString::number(least));
+                codeCount += int(group.ids.size());
+                groups.append(group);
             }
-            const QString idsText = groups.join(QLatin1Char(','));
-            const QString numText = numbers.join(QLatin1Char(','));
-            for (const QString &msg : codes::checkGroupRule(idsText, numText, m_codes))
+            const rules::GroupRuleText rule = rules::writeGroupRule(groups);
+            for (const QString &msg : checkGroupRule(rule.ids, rule.idsNum, m_codes))
                 p.add(g.at, msg);
             if (owner && main)
                 t.add({g.id, owner->id, g.type, g.syndrome, main->name, second ? second->name : QString(), formulaHerbs(*main),
-                       second ? formulaHerbs(*second) : QString(), idsText, numText, "0", g.author, acupointList(g.acupoints, g.at), g.acuUseway,
-                       codeCount});
+                       second ? formulaHerbs(*second) : QString(), rule.ids, rule.idsNum, "0", g.author, acupointList(g.acupoints, g.at),
+                       g.acuUseway, codeCount});
         }
         return t;
     }

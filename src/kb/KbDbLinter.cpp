@@ -1,10 +1,11 @@
 #include "kb/KbDbLinter.h"
 
-#include "kb/RuleCodes.h"
+#include "kb/RuleChecks.h"
 
 #include "data/DbConnection.h"
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
+#include "engine/RuleCodec.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -97,7 +98,7 @@ LocalNames readNames(TableReader &r, const TextCipher &cipher, bool report)
                 r.report(QStringLiteral("aliases"), id, QStringLiteral("strLen %1 is not the length of %2").arg(row.value("strlen"), name));
         }
         if (row.value("type") == QLatin1String("1"))
-            names.findingCodes.insert(codes::fmtId(id.toInt()));
+            names.findingCodes.insert(rules::FmtId(id.toInt()));
         if (row.value("type") == QLatin1String("5") && row.value("stdtag") == QLatin1String("1"))
             names.herbNames.insert(id, name);
     }
@@ -121,7 +122,7 @@ void lintLocalDb(DbConnection &local, const QString &label, const TextCipher &ci
     for (const QString &table : {QStringLiteral("symptom_option"), QStringLiteral("symptom_option_sub")}) {
         for (const auto &row : r.rows(QStringLiteral("SELECT symId, name2 FROM ") + table)) {
             const int symId = row.value("symid").toInt();
-            if (symId > 0 && !names.findingCodes.contains(codes::fmtId(symId)))
+            if (symId > 0 && !names.findingCodes.contains(rules::FmtId(symId)))
                 r.report(table, row.value("symid"), QStringLiteral("names no finding"));
             if (symId > 0 && decipher(cipher, row.value("name2"), r, table, row.value("symid")).isEmpty())
                 r.report(table, row.value("symid"), QStringLiteral("option without a name"));
@@ -146,7 +147,7 @@ void lintLocalDb(DbConnection &local, const QString &label, const TextCipher &ci
         }
     }
     for (const auto &row : r.rows(QStringLiteral("SELECT preid, herbIds FROM pre")))
-        report(r, QStringLiteral("pre"), row.value("preid"), codes::checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("pre"), row.value("preid")), names.herbNames));
+        report(r, QStringLiteral("pre"), row.value("preid"), checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("pre"), row.value("preid")), names.herbNames));
 }
 
 void lintCatalog(DbConnection &central, DbConnection &local, const QString &label, const TextCipher &cipher, Problems &problems)
@@ -161,27 +162,27 @@ void lintCatalog(DbConnection &central, DbConnection &local, const QString &labe
                                                  "SymModIdStr, DecWeightSymIdStr, MatchModFlag FROM ai_tcm.syn"))) {
         const QString id = row.value("id");
         const QString table = QStringLiteral("ai_tcm.syn");
-        report(r, table, id, codes::checkMainString(row.value("symidstr"), row.value("or"), row.value("weight"), names.findingCodes));
-        report(r, table, id, codes::checkScoringGroups(row.value("cardinalsymptomidstr"), 5, false, names.findingCodes));
-        report(r, table, id, codes::checkScoringGroups(row.value("symmodidstr"), 10, true, names.findingCodes));
-        report(r, table, id, codes::checkMatchFlags(row.value("matchmodflag"), row.value("symmodidstr")));
-        report(r, table, id, codes::checkScoringGroups(row.value("decweightsymidstr"), 10, true, names.findingCodes));
-        report(r, table, id, codes::checkScoringGroups(row.value("differentialdiagnosisidstr"), 10, true, names.findingCodes));
+        report(r, table, id, checkMainString(row.value("symidstr"), row.value("or"), row.value("weight"), names.findingCodes));
+        report(r, table, id, checkScoringGroups(row.value("cardinalsymptomidstr"), rules::CardinalGroups, false, names.findingCodes));
+        report(r, table, id, checkScoringGroups(row.value("symmodidstr"), rules::AlternativeGroups, true, names.findingCodes));
+        report(r, table, id, checkMatchFlags(row.value("matchmodflag"), row.value("symmodidstr")));
+        report(r, table, id, checkScoringGroups(row.value("decweightsymidstr"), rules::AlternativeGroups, true, names.findingCodes));
+        report(r, table, id, checkScoringGroups(row.value("differentialdiagnosisidstr"), rules::AlternativeGroups, true, names.findingCodes));
     }
     for (const auto &row : r.rows(QStringLiteral("SELECT preid, herbIds FROM ai_tcm.pre")))
         report(r, QStringLiteral("ai_tcm.pre"), row.value("preid"),
-               codes::checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("ai_tcm.pre"), row.value("preid")), names.herbNames));
+               checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("ai_tcm.pre"), row.value("preid")), names.herbNames));
     for (const auto &row : r.rows(QStringLiteral("SELECT synId, herIds FROM ai_tcm.pre_adjust"))) {
         if (!row.value("herids").isEmpty())
-            report(r, QStringLiteral("ai_tcm.pre_adjust"), row.value("synid"), codes::checkHerbList(row.value("herids"), names.herbNames));
+            report(r, QStringLiteral("ai_tcm.pre_adjust"), row.value("synid"), checkHerbList(row.value("herids"), names.herbNames));
     }
     for (const auto &row : r.rows(QStringLiteral("SELECT id, herIds, herIdsSub, ids, idsNum FROM ai_tcm.pre_herb_grp"))) {
         const QString id = row.value("id");
         const QString table = QStringLiteral("ai_tcm.pre_herb_grp");
-        report(r, table, id, codes::checkHerbList(row.value("herids"), names.herbNames));
+        report(r, table, id, checkHerbList(row.value("herids"), names.herbNames));
         if (!row.value("heridssub").isEmpty())
-            report(r, table, id, codes::checkHerbList(row.value("heridssub"), names.herbNames));
-        report(r, table, id, codes::checkGroupRule(row.value("ids"), row.value("idsnum"), names.findingCodes));
+            report(r, table, id, checkHerbList(row.value("heridssub"), names.herbNames));
+        report(r, table, id, checkGroupRule(row.value("ids"), row.value("idsnum"), names.findingCodes));
     }
 }
 

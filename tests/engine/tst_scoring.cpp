@@ -1,4 +1,5 @@
 #include "engine/ReferenceScorer.h"
+#include "engine/RuleCodec.h"
 #include "engine/SyndromeIndex.h"
 
 #include <QTest>
@@ -277,7 +278,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, code);
-        QCOMPARE(FmtId(id), code);
+        QCOMPARE(rules::FmtId(id), code);
     }
 };
 

@@ -1,11 +1,11 @@
 #include "kb/KbBuilder.h"
 #include "kb/KbCompiler.h"
 #include "kb/KbSources.h"
-#include "kb/RuleCodes.h"
 
 #include "data/DbConnection.h"
 #include "data/ResultSet.h"
 #include "support/ScratchServer.h"
+#include "engine/RuleCodec.h"
 #include "engine/SyndromeTable.h"
 #include "data/TextCipher.h"
 #include "kb/TsvFile.h"
@@ -62,8 +62,8 @@ private:
                 qWarning("unknown finding %s", qPrintable(name));
                 continue;
             }
-            if (!codes.contains(kb::codes::fmtId(f->id)))
-                codes.append(kb::codes::fmtId(f->id));
+            if (!codes.contains(rules::FmtId(f->id)))
+                codes.append(rules::FmtId(f->id));
         }
         const bool man = gender == QStringLiteral("男");
         codes.append(man ? "01294" : "01295");
@@ -71,7 +71,7 @@ private:
         const QString departments = man ? "16,7,10,13,6,5,4,14,15,17,18,12,11,9,2,1,19,21,20,8,33,34,35,36,37,38,39,40,41,42"
                                         : "16,7,10,13,6,5,4,3,14,17,18,12,11,9,2,1,19,21,20,8,33,34,35,36,37,38,39,40,41,42";
         const kb::Finding *first = finding(findings.value(0));
-        const QString chief = first && first->primary ? kb::codes::fmtId(first->id) : QString();
+        const QString chief = first && first->primary ? rules::FmtId(first->id) : QString();
         QList<TIll> candidates = analyse(codes, departments, chief);
         if (!candidates.isEmpty() && candidates.first().SymWeight >= 100)
             candidates.removeIf([](const TIll &c) { return c.SymWeight <= 30; });

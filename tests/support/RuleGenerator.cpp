@@ -1,5 +1,7 @@
 #include "support/RuleGenerator.h"
 
+#include "engine/RuleCodec.h"
+
 RuleGenerator::RuleGenerator(quint32 seed, Shape shape)
     : m_random(seed)
     , m_shape(shape)
@@ -23,19 +25,18 @@ QString RuleGenerator::digits(int value, int width)
 
 QString RuleGenerator::code()
 {
-    return FmtId(QString::number(pick(1, m_shape.vocabulary)));
+    return rules::FmtId(pick(1, m_shape.vocabulary));
 }
 
 QString RuleGenerator::mainRule(int groups, QString &orValue, QString &weight)
 {
-    static const QString groupChars = QStringLiteral("123456789abcdef");
     QStringList units;
     for (int g = 0; g < groups; ++g) {
         const int count = pick(1, m_shape.maxUnits);
         const int requirement = chance(0.6) ? 0 : (chance(0.8) ? pick(1, count) : 9);
         for (int u = 0; u < count; ++u) {
             const int ownRequirement = chance(0.9) ? requirement : pick(0, 9);
-            units << groupChars[g % 15] + QString(u == 0 ? QStringLiteral("1") : QStringLiteral("0"))
+            units << rules::groupChar(g % rules::MainGroupSlots + 1) + QString(u == 0 ? QStringLiteral("1") : QStringLiteral("0"))
                              + QString::number(ownRequirement) + QString::number(pick(0, 9))
                              + QString::number(pick(0, 9)) + code();
         }

@@ -1,37 +1,24 @@
-#include "kb/RuleCodes.h"
+#include "kb/RuleChecks.h"
 
-#include <QHash>
+#include "engine/RuleCodec.h"
 
-namespace kb::codes {
+namespace kb {
 
 namespace {
 
-const int MainGroups = 15;
-// Stands between the digits of a unit and its code, so that no five digits of
-// the string other than a code ever read as a code.
-const QChar UnitSeparator = QLatin1Char('x');
-
+// Every character "0"-"9"; true for an empty text.
 bool allDigits(QStringView s)
 {
     for (QChar c : s) {
-        if (!c.isDigit() || c.unicode() > '9')
+        if (c < u'0' || c > u'9')
             return false;
     }
     return true;
 }
 
-int groupNumber(QChar c)
-{
-    if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        return c.unicode() - 'a' + 10;
-    return 0;
-}
-
 void checkCode(QStringView code, const QSet<QString> &known, const QString &where, QStringList &out)
 {
-    if (code.size() != 5 || !allDigits(code))
+    if (!rules::readCode(code))
         out.append(QStringLiteral("%1: \"%2\" is not a five-digit finding code").arg(where, code.toString()));
     else if (!known.contains(code.toString()))
         out.append(QStringLiteral("%1: code %2 names no finding").arg(where, code.toString()));
@@ -39,48 +26,25 @@ void checkCode(QStringView code, const QSet<QString> &known, const QString &wher
 
 } // namespace
 
-QString fmtId(int id)
-{
-    return QString::number(id).rightJustified(5, QLatin1Char('0'));
-}
-
-QChar groupChar(int group)
-{
-    return group <= 9 ? QChar(u'0' + group) : QChar(u'a' + group - 10);
-}
-
-QString mainUnit(int group, bool first, int need, int weight, int id)
-{
-    return QString(groupChar(group)) + (first ? QLatin1Char('1') : QLatin1Char('0')) + QChar(u'0' + need)
-        + QChar(u'0' + weight) + UnitSeparator + fmtId(id);
-}
-
-QString scoringGroup(int need, int score, const QList<int> &ids)
-{
-    QString out = QString::number(need) + QString::number(score).rightJustified(2, QLatin1Char('0'));
-    for (int id : ids)
-        out += fmtId(id);
-    return out;
-}
-
 QStringList checkMainString(const QString &symIdStr, const QString &orValue, const QString &weight, const QSet<QString> &known)
 {
     QStringList out;
-    if (symIdStr.size() < 10)
+    if (symIdStr.size() < rules::UnitLength)
         return {QStringLiteral("SymIdStr: shorter than one unit, the syndrome is never scored")};
-    QList<int> unitsPerGroup(MainGroups + 1, 0);
-    QList<int> needOfGroup(MainGroups + 1, 0);
+    QList<int> unitsPerGroup(rules::MainGroupSlots + 1, 0);
+    QList<int> needOfGroup(rules::MainGroupSlots + 1, 0);
     QSet<QString> seen;
     int lastGroup = 0;
-    const QStringList units = symIdStr.split(QLatin1Char('-'));
+    const QStringList units = symIdStr.split(rules::UnitSeparator);
     for (int i = 0; i < units.size(); ++i) {
         const QString &u = units[i];
         const QString where = QStringLiteral("SymIdStr unit %1").arg(i + 1);
-        if (u.size() != 10) {
+        const std::optional<rules::UnitFields> unit = rules::readUnit(u);
+        if (!unit) {
             out.append(QStringLiteral("%1: \"%2\" is not ten characters").arg(where, u));
             continue;
         }
-        const int group = groupNumber(u[0]);
+        const int group = unit->group;
         if (group == 0) {
             out.append(QStringLiteral("%1: group character \"%2\" is not 1-9 or a-f").arg(where, u.left(1)));
             continue;
@@ -90,26 +54,29 @@ QStringList checkMainString(const QString &symIdStr, const QString &orValue, con
         const bool first = group != lastGroup;
         if (first && group != lastGroup + 1)
             out.append(QStringLiteral("%1: group %2 follows group %3; no group may be skipped").arg(where).arg(group).arg(lastGroup));
-        if (u[1] != (first ? QLatin1Char('1') : QLatin1Char('0')))
-            out.append(QStringLiteral("%1: the second character must be %2 in %3 unit of a group").arg(where, first ? QStringLiteral("1") : QStringLiteral("0"), first ? QStringLiteral("the first") : QStringLiteral("a later")));
-        if (!u[2].isDigit() || !u[3].isDigit())
+        if (unit->first != first)
+            out.append(QStringLiteral("%1: the second character must be %2 in %3 unit of a group")
+                           .arg(where, first ? rules::FirstUnitMark : rules::LaterUnitMark,
+                                first ? QStringLiteral("the first") : QStringLiteral("a later")));
+        if (!unit->requirement || !unit->weight)
             out.append(QStringLiteral("%1: the requirement and weight characters must be digits").arg(where));
         else if (first)
-            needOfGroup[group] = u[2].unicode() - '0';
-        if (u[4] == QLatin1Char('-') || u[4] == QLatin1Char('&'))
-            out.append(QStringLiteral("%1: the fifth character must not be \"%2\"").arg(where, u.mid(4, 1)));
-        checkCode(QStringView(u).mid(5), known, where, out);
-        if (seen.contains(u.mid(5)))
-            out.append(QStringLiteral("%1: code %2 appears twice; only its first unit would count").arg(where, u.mid(5)));
-        seen.insert(u.mid(5));
+            needOfGroup[group] = *unit->requirement;
+        if (unit->filler == rules::UnitSeparator || unit->filler == rules::AlternativeSeparator)
+            out.append(QStringLiteral("%1: the fifth character must not be \"%2\"").arg(where, unit->filler));
+        checkCode(unit->code, known, where, out);
+        const QString code = unit->code.toString();
+        if (seen.contains(code))
+            out.append(QStringLiteral("%1: code %2 appears twice; only its first unit would count").arg(where, code));
+        seen.insert(code);
         lastGroup = qMax(lastGroup, group);
         ++unitsPerGroup[group];
     }
-    if (lastGroup > MainGroups)
-        out.append(QStringLiteral("SymIdStr: more than %1 groups").arg(MainGroups));
+    if (lastGroup > rules::MainGroupSlots)
+        out.append(QStringLiteral("SymIdStr: more than %1 groups").arg(rules::MainGroupSlots));
     if (orValue.size() != lastGroup || !allDigits(orValue))
         out.append(QStringLiteral("OR: \"%1\" must hold one digit for each of the %2 groups").arg(orValue).arg(lastGroup));
-    if (weight.size() != 2 * lastGroup || !allDigits(weight))
+    if (weight.size() != rules::RateLength * lastGroup || !allDigits(weight))
         out.append(QStringLiteral("Weight: \"%1\" must hold two digits for each of the %2 groups").arg(weight).arg(lastGroup));
     for (int g = 1; g <= lastGroup && g <= orValue.size(); ++g) {
         const int orDigit = orValue[g - 1].digitValue();
@@ -118,7 +85,7 @@ QStringList checkMainString(const QString &symIdStr, const QString &orValue, con
         else if (orDigit > unitsPerGroup[g])
             out.append(QStringLiteral("OR: group %1 needs %2 findings for its full rate but has %3").arg(g).arg(orDigit).arg(unitsPerGroup[g]));
         const int need = needOfGroup[g];
-        if (need > 0 && need < 9 && need > unitsPerGroup[g])
+        if (need > 0 && need < rules::RequireAll && need > unitsPerGroup[g])
             out.append(QStringLiteral("SymIdStr: group %1 requires %2 findings but has %3").arg(g).arg(need).arg(unitsPerGroup[g]));
     }
     return out;
@@ -129,27 +96,27 @@ QStringList checkScoringGroups(const QString &text, int maxGroups, bool alternat
     QStringList out;
     if (text.isEmpty())
         return out;
-    const QStringList alts = alternatives ? text.split(QLatin1Char('&')) : QStringList{text};
+    const QStringList alts = alternatives ? text.split(rules::AlternativeSeparator) : QStringList{text};
     for (int a = 0; a < alts.size(); ++a) {
         const QString where = alternatives ? QStringLiteral("alternative %1").arg(a + 1) : QStringLiteral("rule");
         if (alts[a].isEmpty()) {
             out.append(QStringLiteral("%1 is empty; the reading stops there").arg(where));
             continue;
         }
-        const QStringList groups = alts[a].split(QLatin1Char('-'));
+        const QStringList groups = alts[a].split(rules::GroupSeparator);
         if (groups.size() > maxGroups)
             out.append(QStringLiteral("%1: %2 groups, only %3 are read").arg(where).arg(groups.size()).arg(maxGroups));
         for (int g = 0; g < groups.size(); ++g) {
             const QString &group = groups[g];
             const QString gw = QStringLiteral("%1 group %2").arg(where).arg(g + 1);
-            if (group.size() < 8 || (group.size() - 3) % 5 != 0) {
+            if (group.size() < rules::GroupHeadLength + rules::CodeLength || (group.size() - rules::GroupHeadLength) % rules::CodeLength != 0) {
                 out.append(QStringLiteral("%1: \"%2\" must be a requirement digit, a two-digit score and five-digit codes").arg(gw, group));
                 continue;
             }
-            if (!allDigits(QStringView(group).left(3)))
+            if (!allDigits(QStringView(group).left(rules::GroupHeadLength)))
                 out.append(QStringLiteral("%1: requirement and score must be digits").arg(gw));
-            for (int i = 3; i < group.size(); i += 5)
-                checkCode(QStringView(group).mid(i, 5), known, gw, out);
+            rules::forEachCode(QStringView(group).mid(rules::GroupHeadLength),
+                               [&](QStringView code) { checkCode(code, known, gw, out); });
         }
     }
     return out;
@@ -157,7 +124,7 @@ QStringList checkScoringGroups(const QString &text, int maxGroups, bool alternat
 
 QStringList checkMatchFlags(const QString &flags, const QString &symMod)
 {
-    const int alternatives = symMod.isEmpty() ? 0 : int(symMod.split(QLatin1Char('&')).size());
+    const int alternatives = symMod.isEmpty() ? 0 : int(symMod.split(rules::AlternativeSeparator).size());
     if (flags.size() != alternatives || !allDigits(flags))
         return {QStringLiteral("MatchModFlag: \"%1\" must hold one digit for each of the %2 bonus alternatives").arg(flags).arg(alternatives)};
     return {};
@@ -166,10 +133,10 @@ QStringList checkMatchFlags(const QString &flags, const QString &symMod)
 QStringList checkHerbList(const QString &list, const QHash<QString, QString> &herbNames)
 {
     QStringList out;
-    const QStringList entries = list.split(QLatin1Char('|'));
+    const QStringList entries = list.split(rules::HerbSeparator);
     for (int i = 0; i < entries.size(); ++i) {
-        const QStringList parts = entries[i].split(QLatin1Char(','));
-        if (parts.size() != 4) {
+        const QStringList parts = entries[i].split(rules::HerbFieldSeparator);
+        if (parts.size() != rules::HerbFields) {
             out.append(QStringLiteral("herb entry %1 \"%2\" must have four comma parts").arg(i + 1).arg(entries[i]));
             continue;
         }
@@ -188,10 +155,10 @@ QStringList checkHerbList(const QString &list, const QHash<QString, QString> &he
 QStringList checkGroupRule(const QString &ids, const QString &idsNum, const QSet<QString> &known)
 {
     QStringList out;
-    const QStringList groups = ids.isEmpty() ? QStringList() : ids.split(QLatin1Char(','));
-    const QStringList numbers = idsNum.isEmpty() ? QStringList() : idsNum.split(QLatin1Char(','));
-    if (groups.size() > 15)
-        out.append(QStringLiteral("ids: %1 groups, only 15 are read").arg(groups.size()));
+    const QStringList groups = ids.isEmpty() ? QStringList() : ids.split(rules::RuleGroupSeparator);
+    const QStringList numbers = idsNum.isEmpty() ? QStringList() : idsNum.split(rules::RuleGroupSeparator);
+    if (groups.size() > rules::RuleGroupSlots)
+        out.append(QStringLiteral("ids: %1 groups, only %2 are read").arg(groups.size()).arg(rules::RuleGroupSlots));
     if (numbers.size() != groups.size())
         out.append(QStringLiteral("idsNum: %1 numbers for %2 groups").arg(numbers.size()).arg(groups.size()));
     for (int i = 0; i < numbers.size(); ++i) {
@@ -199,20 +166,20 @@ QStringList checkGroupRule(const QString &ids, const QString &idsNum, const QSet
         const int n = numbers[i].toInt(&ok);
         if (!ok || n < 0)
             out.append(QStringLiteral("idsNum: \"%1\" is not a number").arg(numbers[i]));
-        else if (i < groups.size() && n > groups[i].count(QLatin1Char('-')) + 1)
+        else if (i < groups.size() && n > groups[i].count(rules::RuleCodeSeparator) + 1)
             out.append(QStringLiteral("idsNum: group %1 needs %2 of fewer codes").arg(i + 1).arg(n));
     }
     for (int i = 0; i < groups.size(); ++i) {
         QString g = groups[i];
-        if (g.startsWith(QLatin1Char('('))) {
-            if (!g.endsWith(QLatin1Char(')')))
+        if (g.startsWith(rules::RuleGroupOpen)) {
+            if (!g.endsWith(rules::RuleGroupClose))
                 out.append(QStringLiteral("ids: group %1 opens a parenthesis it does not close").arg(i + 1));
             g = g.mid(1, g.size() - 2);
         }
-        for (const QString &code : g.split(QLatin1Char('-')))
+        for (const QString &code : g.split(rules::RuleCodeSeparator))
             checkCode(code, known, QStringLiteral("ids group %1").arg(i + 1), out);
     }
     return out;
 }
 
-} // namespace kb::codes
+} // namespace kb
