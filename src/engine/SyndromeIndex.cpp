@@ -299,14 +299,15 @@ int SyndromeIndex::alternativeScore(quint32 alt) const
     return score;
 }
 
-// The best alternative of a maximum term and its flag (-1 when none was taken).
-// A term none of whose codes matched scores 0 in every alternative.
+// Whether a group of the term counted a code in this scoring.
 bool SyndromeIndex::termMatched(quint32 r, Term term) const
 {
     const RecordScratch &scratch = m_scratch[r];
     return scratch.termStamp == m_generation && (scratch.termBits & (1u << term));
 }
 
+// The best alternative of a maximum term and its flag (-1 when none was taken).
+// A term none of whose codes matched scores 0 in every alternative.
 std::pair<int, int> SyndromeIndex::bestAlternative(quint32 r, Term term) const
 {
     if (!termMatched(r, term))

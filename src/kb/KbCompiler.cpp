@@ -36,10 +36,10 @@ bool safeListText(const QString &s)
 class Compiler
 {
 public:
-    Compiler(const KbModel &m, const TextCipher &cipher, Problems &problems)
-        : m(m)
+    Compiler(const KbModel &model, const TextCipher &cipher, Problems &problems)
+        : m_model(model)
         , m_cipher(cipher)
-        , p(problems)
+        , m_problems(problems)
     {
     }
 
@@ -60,9 +60,9 @@ public:
     }
 
 private:
-    const KbModel &m;
+    const KbModel &m_model;
     const TextCipher &m_cipher;
-    Problems &p;
+    Problems &m_problems;
 
     QHash<QString, const Finding *> m_findingByName; // standard names and synonyms
     QHash<int, const Finding *> m_findingById;
@@ -82,7 +82,7 @@ private:
     void checkStorable(const QString &name, const SourceRef &at) const
     {
         if (m_cipher.DeCrypt(enc(name)) != name)
-            p.add(at, QStringLiteral("\"%1\" holds a character outside code page 936").arg(name));
+            m_problems.add(at, QStringLiteral("\"%1\" holds a character outside code page 936").arg(name));
     }
 
     // Indexes one kind of item by name, reporting an id or a name listed twice.
@@ -92,7 +92,7 @@ private:
         QSet<int> ids;
         for (const Item &item : items) {
             if (ids.contains(item.id) || byName.contains(item.name))
-                p.add(item.at, QStringLiteral("%1 %2 (id %3) is listed twice").arg(kind, item.name).arg(item.id));
+                m_problems.add(item.at, QStringLiteral("%1 %2 (id %3) is listed twice").arg(kind, item.name).arg(item.id));
             ids.insert(item.id);
             byName.insert(item.name, &item);
             checkStorable(item.name, item.at);
@@ -106,7 +106,7 @@ private:
     {
         const Item *item = byName.value(name);
         if (!item)
-            p.add(at, QStringLiteral("unknown %1 \"%2\"").arg(kind, name));
+            m_problems.add(at, QStringLiteral("unknown %1 \"%2\"").arg(kind, name));
         return item;
     }
 
@@ -114,27 +114,27 @@ private:
 
     void indexFindings()
     {
-        for (const Finding &f : m.findings) {
+        for (const Finding &f : m_model.findings) {
             if (m_findingById.contains(f.id))
-                p.add(f.at, QStringLiteral("finding id %1 is used twice").arg(f.id));
+                m_problems.add(f.at, QStringLiteral("finding id %1 is used twice").arg(f.id));
             m_findingById.insert(f.id, &f);
             if (f.classId != DiagnosisClass) // diagnoses never reach the patient's code list
                 m_codes.insert(rules::FmtId(f.id));
             for (const QString &name : QStringList{f.name} + f.synonyms) {
                 checkStorable(name, f.at);
                 if (const Finding *other = m_findingByName.value(name); other && other != &f)
-                    p.add(f.at, QStringLiteral("the name %1 also names finding %2").arg(name).arg(other->id));
+                    m_problems.add(f.at, QStringLiteral("the name %1 also names finding %2").arg(name).arg(other->id));
                 m_findingByName.insert(name, &f);
             }
         }
-        for (const Finding &f : m.findings) {
+        for (const Finding &f : m_model.findings) {
             for (const QString &name : f.mutex)
                 finding(name, f.at);
         }
-        for (const OptionPage &page : m.followUps) {
+        for (const OptionPage &page : m_model.followUps) {
             if (const Finding *f = finding(page.name, page.at)) {
                 if (m_withFollowUps.contains(f->id))
-                    p.add(page.at, QStringLiteral("%1 has follow-up options twice").arg(f->name));
+                    m_problems.add(page.at, QStringLiteral("%1 has follow-up options twice").arg(f->name));
                 m_withFollowUps.insert(f->id);
             }
         }
@@ -147,15 +147,15 @@ private:
 
     void indexHerbs()
     {
-        indexByName(m.herbs, m_herbByName, QStringLiteral("herb"));
-        for (const Herb &h : m.herbs) {
+        indexByName(m_model.herbs, m_herbByName, QStringLiteral("herb"));
+        for (const Herb &h : m_model.herbs) {
             m_herbNameById.insert(QString::number(h.id), h.name);
             if (!safeListText(h.name))
-                p.add(h.at, QStringLiteral("the herb name must not hold spaces, commas or list characters"));
+                m_problems.add(h.at, QStringLiteral("the herb name must not hold spaces, commas or list characters"));
             for (const QString &name : h.taboo)
                 finding(name, h.at);
         }
-        for (const Incompatibility &i : m.incompatibilities) {
+        for (const Incompatibility &i : m_model.incompatibilities) {
             for (const QString &name : QStringList{i.herb} + i.against)
                 herb(name, i.at);
         }
@@ -168,17 +168,17 @@ private:
 
     void indexFormulas()
     {
-        indexByName(m.formulas, m_formulaByName, QStringLiteral("formula"));
-        for (const Formula &f : m.formulas) {
+        indexByName(m_model.formulas, m_formulaByName, QStringLiteral("formula"));
+        for (const Formula &f : m_model.formulas) {
             if (f.herbs.isEmpty())
-                p.add(f.at, QStringLiteral("the formula lists no herb"));
+                m_problems.add(f.at, QStringLiteral("the formula lists no herb"));
             for (const HerbDose &hd : f.herbs)
                 herb(hd.herb, f.at);
             if (!safeListText(f.name))
-                p.add(f.at, QStringLiteral("the formula name must not hold spaces, commas or list characters"));
+                m_problems.add(f.at, QStringLiteral("the formula name must not hold spaces, commas or list characters"));
             for (const QString &c : f.cautions) {
                 if (!safeListText(c))
-                    p.add(f.at, QStringLiteral("the caution \"%1\" must not hold spaces, commas or list characters").arg(c));
+                    m_problems.add(f.at, QStringLiteral("the caution \"%1\" must not hold spaces, commas or list characters").arg(c));
             }
         }
     }
@@ -190,7 +190,7 @@ private:
 
     void indexAcupoints()
     {
-        indexByName(m.acupoints, m_acupointByName, QStringLiteral("acupoint"));
+        indexByName(m_model.acupoints, m_acupointByName, QStringLiteral("acupoint"));
     }
 
     const Acupoint *acupoint(const QString &name, const SourceRef &at) const
@@ -200,14 +200,14 @@ private:
 
     void indexTreatments()
     {
-        indexByName(m.treatments, m_treatmentByName, QStringLiteral("treatment"));
-        for (const Treatment &t : m.treatments) {
+        indexByName(m_model.treatments, m_treatmentByName, QStringLiteral("treatment"));
+        for (const Treatment &t : m_model.treatments) {
             if (m_acupointByName.contains(t.name))
-                p.add(t.at, QStringLiteral("treatment %1 (id %2) has the name of an acupoint").arg(t.name).arg(t.id));
+                m_problems.add(t.at, QStringLiteral("treatment %1 (id %2) has the name of an acupoint").arg(t.name).arg(t.id));
             if (t.className == SchemeClass && t.points.isEmpty())
-                p.add(t.at, QStringLiteral("a scheme needs its acupoints"));
+                m_problems.add(t.at, QStringLiteral("a scheme needs its acupoints"));
             if (t.className != SchemeClass && t.price.isEmpty())
-                p.add(t.at, QStringLiteral("a treatment item needs its price"));
+                m_problems.add(t.at, QStringLiteral("a treatment item needs its price"));
             for (const QString &name : t.points)
                 acupoint(name, t.at);
         }
@@ -216,22 +216,22 @@ private:
     void indexSyndromes()
     {
         QSet<QString> departments;
-        for (const Department &d : m.departments)
+        for (const Department &d : m_model.departments)
             departments.insert(QString::number(d.id));
-        indexByName(m.syndromes, m_syndromeByName, QStringLiteral("syndrome"));
-        for (const Syndrome &s : m.syndromes) {
+        indexByName(m_model.syndromes, m_syndromeByName, QStringLiteral("syndrome"));
+        for (const Syndrome &s : m_model.syndromes) {
             for (const QString &d : QStringList{s.dep1} + s.dep2) {
                 if (!departments.contains(d))
-                    p.add(s.at, QStringLiteral("unknown department \"%1\"").arg(d));
+                    m_problems.add(s.at, QStringLiteral("unknown department \"%1\"").arg(d));
             }
             if (s.treat.isEmpty() || s.source.isEmpty() || s.formulas.isEmpty())
-                p.add(s.at, QStringLiteral("a syndrome needs its treatment method, formulas and source"));
+                m_problems.add(s.at, QStringLiteral("a syndrome needs its treatment method, formulas and source"));
             for (const QString &f : s.formulas)
                 formula(f, s.at);
             if (!s.acu.isEmpty()) {
                 const Treatment *t = m_treatmentByName.value(s.acu);
                 if (!t || t->className != SchemeClass)
-                    p.add(s.at, QStringLiteral("unknown acupuncture scheme \"%1\"").arg(s.acu));
+                    m_problems.add(s.at, QStringLiteral("unknown acupuncture scheme \"%1\"").arg(s.acu));
             }
         }
     }
@@ -248,7 +248,7 @@ private:
     {
         const Finding *f = finding(name, at);
         if (f && f->classId == DiagnosisClass) {
-            p.add(at, QStringLiteral("%1 is a TCM diagnosis; diagnoses never reach the scoring").arg(name));
+            m_problems.add(at, QStringLiteral("%1 is a TCM diagnosis; diagnoses never reach the scoring").arg(name));
             return nullptr;
         }
         return f;
@@ -275,20 +275,20 @@ private:
             case RuleLine::Kind::Group: {
                 ++group;
                 if (group > rules::MainGroupSlots) {
-                    p.add(line.at, QStringLiteral("more than %1 groups").arg(rules::MainGroupSlots));
+                    m_problems.add(line.at, QStringLiteral("more than %1 groups").arg(rules::MainGroupSlots));
                     break;
                 }
                 if (line.orDigit > line.units.size())
-                    p.add(line.at, QStringLiteral("the OR digit %1 exceeds the %2 findings of the group").arg(line.orDigit).arg(line.units.size()));
+                    m_problems.add(line.at, QStringLiteral("the OR digit %1 exceeds the %2 findings of the group").arg(line.orDigit).arg(line.units.size()));
                 if (line.need > 0 && line.need < rules::RequireAll && line.need > line.units.size())
-                    p.add(line.at, QStringLiteral("need %1 exceeds the %2 findings of the group").arg(line.need).arg(line.units.size()));
+                    m_problems.add(line.at, QStringLiteral("need %1 exceeds the %2 findings of the group").arg(line.need).arg(line.units.size()));
                 bool first = true;
                 for (const RuleLine::Unit &u : line.units) {
                     const Finding *f = ruleFinding(u.finding, line.at);
                     if (!f)
                         continue;
                     if (usedBy.contains(f->id))
-                        p.add(line.at, QStringLiteral("%1 is already a finding of this syndrome (line %2)").arg(u.finding).arg(usedBy.value(f->id)->at.line));
+                        m_problems.add(line.at, QStringLiteral("%1 is already a finding of this syndrome (line %2)").arg(u.finding).arg(usedBy.value(f->id)->at.line));
                     usedBy.insert(f->id, &line);
                     units.append(rules::writeUnit({.group = group, .first = first, .requirement = line.need, .weight = u.weight, .id = f->id}));
                     first = false;
@@ -312,10 +312,10 @@ private:
             }
         }
         if (cardinal.isEmpty())
-            p.add(s.at, QStringLiteral("a syndrome needs a chief line: without one it is never proposed for a chief complaint"));
+            m_problems.add(s.at, QStringLiteral("a syndrome needs a chief line: without one it is never proposed for a chief complaint"));
         checkChiefCoversLeadingFindings(s);
         if (cardinal.size() > rules::CardinalGroups)
-            p.add(s.at, QStringLiteral("more than %1 chief lines; only %1 are read").arg(rules::CardinalGroups));
+            m_problems.add(s.at, QStringLiteral("more than %1 chief lines; only %1 are read").arg(rules::CardinalGroups));
         c.symIdStr = rules::joinUnits(units);
         c.cardinal = rules::joinGroups(cardinal);
         c.symMod = rules::joinAlternatives(symMod);
@@ -353,7 +353,7 @@ private:
             for (const RuleLine::Unit &u : line.units) {
                 const Finding *f = m_findingByName.value(u.finding);
                 if (f && f->primary && !chief.contains(f))
-                    p.add(line.at, QStringLiteral("%1 may be a chief complaint; name it on the chief line too").arg(f->name));
+                    m_problems.add(line.at, QStringLiteral("%1 may be a chief complaint; name it on the chief line too").arg(f->name));
             }
         }
     }
@@ -371,7 +371,7 @@ private:
         };
         auto report = [this](const SourceRef &where, const QStringList &messages) {
             for (const QString &msg : messages)
-                p.add(where, msg);
+                m_problems.add(where, msg);
         };
         report(at({"SymIdStr", "OR", "Weight"}), checkMainString(c.symIdStr, c.orValue, c.weight, m_codes));
         report(at({"CardinalSymptom"}), prefixed(QStringLiteral("CardinalSymptom"), checkScoringGroups(c.cardinal, rules::CardinalGroups, false, m_codes)));
@@ -422,7 +422,7 @@ private:
                 ids.append(o->id);
         }
         // Exclusion works both ways: a finding also excludes those that name it.
-        for (const Finding &o : m.findings) {
+        for (const Finding &o : m_model.findings) {
             for (const QString &name : o.mutex) {
                 if (m_findingByName.value(name) == &f && !ids.contains(o.id))
                     ids.append(o.id);
@@ -448,22 +448,22 @@ private:
             t.add({type, id, enc(name), GetHZPYStr(name), ids, classId, mutex, gender, child ? "1" : "0", primary ? "1" : "0",
                    std ? "1" : "0", ex ? "1" : "0", int(name.size())});
         };
-        for (const Finding &f : m.findings) {
+        for (const Finding &f : m_model.findings) {
             const QString mutex = mutexOf(f);
             const bool child = m_withFollowUps.contains(f.id);
             add(aliasType(f), f.id, f.name, {}, f.classId, mutex, f.gender, child, f.primary, true, false);
             for (const QString &synonym : f.synonyms)
                 add(aliasType(f), f.id, synonym, {}, f.classId, mutex, f.gender, child, f.primary, false, false);
         }
-        for (const Syndrome &s : m.syndromes) {
+        for (const Syndrome &s : m_model.syndromes) {
             const QString gender = s.dep1 == QLatin1String("3") ? "2" : s.dep1 == QLatin1String("15") ? "1" : "3";
             add(2, s.id, s.name, {}, 10, {}, gender, false, false, true, true);
         }
-        for (const Acupoint &a : m.acupoints)
+        for (const Acupoint &a : m_model.acupoints)
             add(4, a.id, a.name, {}, 0, {}, "3", false, false, true, false);
-        for (const Herb &h : m.herbs)
+        for (const Herb &h : m_model.herbs)
             add(5, h.id, h.name, {}, 0, {}, "3", false, false, true, true);
-        for (const Formula &f : m.formulas) {
+        for (const Formula &f : m_model.formulas) {
             QStringList entries;
             for (const HerbDose &hd : f.herbs) {
                 if (const Herb *h = m_herbByName.value(hd.herb))
@@ -486,9 +486,9 @@ private:
     void checkRows(const OptionPage &page, int rows, int titles, int maxRows) const
     {
         if (rows > maxRows)
-            p.add(page.at, QStringLiteral("%1 rows; only %2 are shown").arg(rows).arg(maxRows));
+            m_problems.add(page.at, QStringLiteral("%1 rows; only %2 are shown").arg(rows).arg(maxRows));
         if (titles > MaxOptionTitles)
-            p.add(page.at, QStringLiteral("%1 section titles; only %2 are shown").arg(titles).arg(MaxOptionTitles));
+            m_problems.add(page.at, QStringLiteral("%1 section titles; only %2 are shown").arg(titles).arg(MaxOptionTitles));
     }
 
     TableData options() const
@@ -496,9 +496,9 @@ private:
         TableData t{QStringLiteral("symptom_option"), {"class", "aid", "title", "symId", "name2", "gender", "mutex", "classId", "childTag", "tongTag"}, {}};
         QSet<QString> seen;
         int aid = 0;
-        for (const OptionPage &page : m.optionPages) {
+        for (const OptionPage &page : m_model.optionPages) {
             if (!OptionPageNames.contains(page.name) || seen.contains(page.name))
-                p.add(page.at, QStringLiteral("\"%1\" is not one of the pages %2, or is written twice").arg(page.name, OptionPageNames.join(QChar(0x3001))));
+                m_problems.add(page.at, QStringLiteral("\"%1\" is not one of the pages %2, or is written twice").arg(page.name, OptionPageNames.join(QChar(0x3001))));
             seen.insert(page.name);
             int rows = 0, titles = 0;
             for (const OptionItem &item : page.items) {
@@ -516,7 +516,7 @@ private:
         }
         for (const QString &name : OptionPageNames) {
             if (!seen.contains(name))
-                p.add({m.optionPages.isEmpty() ? QString() : m.optionPages.first().at.file, 0}, QStringLiteral("the page %1 is missing").arg(name));
+                m_problems.add({m_model.optionPages.isEmpty() ? QString() : m_model.optionPages.first().at.file, 0}, QStringLiteral("the page %1 is missing").arg(name));
         }
         return t;
     }
@@ -524,7 +524,7 @@ private:
     TableData followUps() const
     {
         TableData t{QStringLiteral("symptom_option_sub"), {"fid", "aid", "title", "symId", "name2", "gender", "mutex", "childTag", "tongTag", "classId", "tag"}, {}};
-        for (const OptionPage &page : m.followUps) {
+        for (const OptionPage &page : m_model.followUps) {
             const Finding *owner = m_findingByName.value(page.name);
             if (!owner)
                 continue;
@@ -546,9 +546,9 @@ private:
     TableData ope() const
     {
         TableData t{QStringLiteral("ope"), {"Id", "name2", "pinyin", "class", "ids", "[useway]", "strlen"}, {}};
-        for (const Acupoint &a : m.acupoints)
+        for (const Acupoint &a : m_model.acupoints)
             t.add({a.id, enc(a.name), GetHZPYStr(a.name), AcupointClass, QString(), QString(), int(a.name.size())});
-        for (const Treatment &x : m.treatments) {
+        for (const Treatment &x : m_model.treatments) {
             const QString points = acupointList(x.points, x.at);
             t.add({x.id, enc(x.name), GetHZPYStr(x.name), x.className, points.isEmpty() ? QString() : enc(points), x.useway, int(x.name.size())});
         }
@@ -558,7 +558,7 @@ private:
     TableData symptomAcu() const
     {
         TableData t{QStringLiteral("symptom_acu"), {"synId", "symid", "acuId", "acuName"}, {}};
-        for (const Syndrome &s : m.syndromes) {
+        for (const Syndrome &s : m_model.syndromes) {
             const Treatment *scheme = m_treatmentByName.value(s.acu);
             if (!scheme)
                 continue;
@@ -584,7 +584,7 @@ private:
     TableData localPre() const
     {
         TableData t{QStringLiteral("pre"), {"preid", "herbIds", "[useway]"}, {}};
-        for (const Formula &f : m.formulas)
+        for (const Formula &f : m_model.formulas)
             t.add({f.id, enc(formulaHerbs(f)), f.useway});
         return t;
     }
@@ -593,15 +593,15 @@ private:
     {
         QStringList lines;
         int lastDepth = -1;
-        for (int i = 0; i < m.therapyTree.size(); ++i) {
-            const TreeLine &line = m.therapyTree[i];
+        for (int i = 0; i < m_model.therapyTree.size(); ++i) {
+            const TreeLine &line = m_model.therapyTree[i];
             if ((i == 0 && line.depth != 0) || line.depth > lastDepth + 1)
-                p.add(line.at, QStringLiteral("a node may be at most one level below the node above it"));
-            const bool leaf = i + 1 == m.therapyTree.size() || m.therapyTree[i + 1].depth <= line.depth;
+                m_problems.add(line.at, QStringLiteral("a node may be at most one level below the node above it"));
+            const bool leaf = i + 1 == m_model.therapyTree.size() || m_model.therapyTree[i + 1].depth <= line.depth;
             if (leaf && line.depth >= 2) {
                 const Treatment *t = m_treatmentByName.value(line.text);
                 if (!t || t->className != SchemeClass)
-                    p.add(line.at, QStringLiteral("\"%1\" is no scheme of treatments.tsv").arg(line.text));
+                    m_problems.add(line.at, QStringLiteral("\"%1\" is no scheme of treatments.tsv").arg(line.text));
             }
             lines.append(QString(line.depth, QLatin1Char('\t')) + line.text);
             lastDepth = line.depth;
@@ -634,7 +634,7 @@ private:
                      "Dep2", "HintContent", "NegativeSymIdStr", "DecWeightSymIdStr", "MatchModFlag", "ModPreIdStr", "Tre", "Pre", "AcuId",
                      "reference", "IsOpen"},
                     {}};
-        for (const Syndrome &s : m.syndromes) {
+        for (const Syndrome &s : m_model.syndromes) {
             const CodedSyndrome c = code(s);
             const Treatment *scheme = m_treatmentByName.value(s.acu);
             t.add({s.id, s.name, c.orValue, c.weight, c.symIdStr, c.differential, c.cardinal, c.symMod, s.dep1, s.dep2.join(QLatin1Char(',')),
@@ -647,7 +647,7 @@ private:
     TableData catalogPre() const
     {
         TableData t{QStringLiteral("ai_tcm.pre"), {"preid", "prename", "herbIds", "[useway]"}, {}};
-        for (const Formula &f : m.formulas)
+        for (const Formula &f : m_model.formulas)
             t.add({f.id, f.name, enc(formulaHerbs(f)), f.useway});
         return t;
     }
@@ -655,7 +655,7 @@ private:
     TableData synPre() const
     {
         TableData t{QStringLiteral("ai_tcm.syn_pre"), {"synid", "preid", "prename"}, {}};
-        for (const Syndrome &s : m.syndromes) {
+        for (const Syndrome &s : m_model.syndromes) {
             for (const QString &name : s.formulas) {
                 if (const Formula *f = m_formulaByName.value(name))
                     t.add({s.id, f->id, f->name});
@@ -667,10 +667,10 @@ private:
     TableData preAdjust() const
     {
         TableData t{QStringLiteral("ai_tcm.pre_adjust"), {"synId", "Type", "symid", "symName", "herIds", "preId", "preName", "delHerb"}, {}};
-        for (const Adjustment &a : m.adjustments) {
+        for (const Adjustment &a : m_model.adjustments) {
             const Syndrome *s = m_syndromeByName.value(a.syndrome);
             if (!s)
-                p.add(a.at, QStringLiteral("unknown syndrome \"%1\"").arg(a.syndrome));
+                m_problems.add(a.at, QStringLiteral("unknown syndrome \"%1\"").arg(a.syndrome));
             QStringList groups, names;
             for (const QStringList &alternatives : a.condition) {
                 QStringList ids;
@@ -682,7 +682,7 @@ private:
                 names.append(alternatives.join(QStringLiteral("或")));
             }
             if (groups.isEmpty())
-                p.add(a.at, QStringLiteral("an adjustment needs its condition"));
+                m_problems.add(a.at, QStringLiteral("an adjustment needs its condition"));
             const Formula *switched = a.formula.isEmpty() ? nullptr : formula(a.formula, a.at);
             QStringList removed;
             for (const QString &name : a.remove) {
@@ -703,19 +703,19 @@ private:
                      "acuUseway", "symLen"},
                     {}};
         QSet<int> ids;
-        for (const FormulaGroup &g : m.formulaGroups) {
+        for (const FormulaGroup &g : m_model.formulaGroups) {
             if (ids.contains(g.id))
-                p.add(g.at, QStringLiteral("formula group id %1 is used twice").arg(g.id));
+                m_problems.add(g.at, QStringLiteral("formula group id %1 is used twice").arg(g.id));
             ids.insert(g.id);
             const Finding *owner = finding(g.finding, g.at);
             if (owner && !owner->primary)
-                p.add(g.at, QStringLiteral("%1 cannot be a chief complaint (primary is 0), so its groups are never shown").arg(owner->name));
+                m_problems.add(g.at, QStringLiteral("%1 cannot be a chief complaint (primary is 0), so its groups are never shown").arg(owner->name));
             if (!g.syndrome.isEmpty() && !m_syndromeByName.contains(g.syndrome))
-                p.add(g.at, QStringLiteral("unknown syndrome \"%1\"").arg(g.syndrome));
+                m_problems.add(g.at, QStringLiteral("unknown syndrome \"%1\"").arg(g.syndrome));
             const Formula *main = formula(g.formula, g.at);
             const Formula *second = g.second.isEmpty() ? nullptr : formula(g.second, g.at);
             if (g.type == 10 && (second || !g.acupoints.isEmpty()))
-                p.add(g.at, QStringLiteral("a group of type 10 shows its main formula only"));
+                m_problems.add(g.at, QStringLiteral("a group of type 10 shows its main formula only"));
             QList<rules::RuleGroup> groups;
             int codeCount = 0;
             for (const auto &[names, least] : g.rule) {
@@ -729,7 +729,7 @@ private:
             }
             const rules::GroupRuleText rule = rules::writeGroupRule(groups);
             for (const QString &msg : checkGroupRule(rule.ids, rule.idsNum, m_codes))
-                p.add(g.at, msg);
+                m_problems.add(g.at, msg);
             if (owner && main)
                 t.add({g.id, owner->id, g.type, g.syndrome, main->name, second ? second->name : QString(), formulaHerbs(*main),
                        second ? formulaHerbs(*second) : QString(), rule.ids, rule.idsNum, "0", g.author, acupointList(g.acupoints, g.at),
@@ -745,7 +745,7 @@ private:
     QString sbfOf(const Herb &h) const
     {
         QStringList out;
-        for (const Incompatibility &i : m.incompatibilities) {
+        for (const Incompatibility &i : m_model.incompatibilities) {
             if (h.name.contains(i.herb)) {
                 for (const QString &a : i.against) {
                     if (!out.contains(a))
@@ -767,7 +767,7 @@ private:
                      "toxicity", "taboo", "supplier", "flag", "strLen"},
                     {}};
         static const QString MineralOnly = QStringLiteral("只供外用");
-        for (const Herb &h : m.herbs) {
+        for (const Herb &h : m_model.herbs) {
             QStringList taboo;
             for (const QString &name : h.taboo) {
                 if (const Finding *f = m_findingByName.value(name))
@@ -779,28 +779,28 @@ private:
                    sbfOf(h), h.toxicity, taboo.join(QLatin1Char(',')), QString(), flag, int(h.name.size())});
         }
         QSet<int> ids;
-        for (const Herb &h : m.herbs)
+        for (const Herb &h : m_model.herbs)
             ids.insert(h.id);
         auto addItems = [&](const QList<ShopItem> &items, int classId, const QString &type) {
             for (const ShopItem &s : items) {
                 if (ids.contains(s.id))
-                    p.add(s.at, QStringLiteral("price-list id %1 is used twice").arg(s.id));
+                    m_problems.add(s.at, QStringLiteral("price-list id %1 is used twice").arg(s.id));
                 ids.insert(s.id);
                 t.add({s.id, type, s.name, GetHZPYStr(s.name), s.price.toDouble(), s.unit, s.bigUnit, s.dosage, s.useway, s.spec, 100.0, classId,
                        QString(), QString(), QString(), QString(), 1, int(s.name.size())});
             }
         };
-        addItems(m.patentMedicines, 2, QStringLiteral("成药"));
-        addItems(m.consumables, 3, QStringLiteral("耗材"));
+        addItems(m_model.patentMedicines, 2, QStringLiteral("成药"));
+        addItems(m_model.consumables, 3, QStringLiteral("耗材"));
         return t;
     }
 
     TableData opeShop() const
     {
         TableData t{QStringLiteral("ope_shop"), {"OpeId", "name", "Pinyin", "price", "disPrice", "times", "class", "useway", "ids", "strLen"}, {}};
-        for (const Acupoint &a : m.acupoints)
+        for (const Acupoint &a : m_model.acupoints)
             t.add({a.id, a.name, GetHZPYStr(a.name), a.price.toDouble(), 0.0, 1, AcupointClass, QString(), QString(), int(a.name.size())});
-        for (const Treatment &x : m.treatments) {
+        for (const Treatment &x : m_model.treatments) {
             if (!x.price.isEmpty())
                 t.add({x.id, x.name, GetHZPYStr(x.name), x.price.toDouble(), 0.0, 1, x.className, x.useway, QString(), int(x.name.size())});
         }
