@@ -372,20 +372,28 @@ private Q_SLOTS:
 
     void analysisShowsCandidates_data()
     {
-        QTest::addColumn<QString>("bestWeight");
+        // The best syndrome scores its rate and a bonus of 21.
+        QTest::addColumn<QString>("bestRate");
+        QTest::addColumn<QString>("secondRate");
+        QTest::addColumn<QString>("thirdRate");
         QTest::addColumn<QString>("shownIds");
-        QTest::newRow("best 120: only those above 30") << "99" << "1 2";
-        QTest::newRow("best 90: all") << "69" << "1 2 3";
+        QTest::newRow("best 120: only those above 30") << "99" << "40" << "25" << "1 2";
+        QTest::newRow("best 90: all") << "69" << "40" << "25" << "1 2 3";
+        QTest::newRow("best exactly 100: only those above 30") << "79" << "40" << "25" << "1 2";
+        QTest::newRow("best 99: all") << "78" << "40" << "25" << "1 2 3";
+        QTest::newRow("after a best of 100: 31 shown, 30 not") << "79" << "31" << "30" << "1 2";
     }
 
     void analysisShowsCandidates()
     {
-        QFETCH(QString, bestWeight);
+        QFETCH(QString, bestRate);
+        QFETCH(QString, secondRate);
+        QFETCH(QString, thirdRate);
         QFETCH(QString, shownIds);
-        TDisease best = syndrome(1, bestWeight);
+        TDisease best = syndrome(1, bestRate);
         best.SymModIdStr = QStringLiteral("02100002");
         SyndromeTable table;
-        table.assign({best, syndrome(2, "40"), syndrome(3, "25")});
+        table.assign({best, syndrome(2, secondRate), syndrome(3, thirdRate)});
         Findings f;
         f.symptoms << finding("1", "1") << finding("1", "2");
         const AnalysisResult r = Ai(f, {}, QStringLiteral("男"), QStringLiteral("30岁"), table, nullptr);
