@@ -19,23 +19,6 @@ const QString NotAvailableText = QStringLiteral("该功能尚未开放");
 const QString Female = QStringLiteral("女");
 const QString Male = QStringLiteral("男");
 
-// The standard alias of a finding class and id: findings are aliases of type "1",
-// TCM diagnoses (class "9") of type "8" and syndromes (class "10") of type "2".
-const TAliease *aliasOf(const AliasList &aliases, const QString &classId, const QString &id)
-{
-    const QString type = classId == u"9" ? QStringLiteral("8") : classId == u"10" ? QStringLiteral("2") : QStringLiteral("1");
-    const TAliease *any = nullptr;
-    for (const TAliease &a : aliases.items()) {
-        if (a.types != type || a.id != id)
-            continue;
-        if (a.stdTag == u"1")
-            return &a;
-        if (!any)
-            any = &a;
-    }
-    return any;
-}
-
 } // namespace
 
 // Until the prescription screens are there, their links tell the user so; a
@@ -98,7 +81,7 @@ analysis::Finding ConsultationPresenter::findingOf(const TAliease &alias) const
     f.classId = alias.classId;
     f.id = alias.id;
     // The same codes whichever path enters the finding: those of its standard alias.
-    const TAliease *standard = aliasOf(m_session.knowledge().aliases(), alias.classId, alias.id);
+    const TAliease *standard = m_session.knowledge().aliases().entryById(alias.id, alias.classId);
     f.ids = standard ? standard->ids : alias.ids;
     f.gender = alias.gender;
     f.label = alias.name;
@@ -335,7 +318,7 @@ QList<analysis::Finding> ConsultationPresenter::storedFindings(const QString &sy
         f.gender = stored.gender;
         f.primary = stored.primary;
         f.label = stored.name;
-        if (const TAliease *alias = aliasOf(aliases, stored.classId, f.id)) {
+        if (const TAliease *alias = aliases.entryById(f.id, stored.classId)) {
             f.ids = alias->ids;
             f.childTag = stored.kind == analysis::StoredFinding::Symptom ? QStringLiteral("0") : alias->childTag;
         }

@@ -66,14 +66,32 @@ QString AliasList::GetPrimaryTagById(const QString &id) const
     return a ? a->PrimaryTag : QStringLiteral("0");
 }
 
+namespace {
+
+// The alias type of a finding class: TCM diagnoses (9) and syndromes (10) have their own.
+QString aliasType(const QString &typeId)
+{
+    return typeId == u"9" ? QStringLiteral("8") : typeId == u"10" ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+} // namespace
+
 QString AliasList::GetSymName(int id, const QString &typeId) const
 {
-    const QString type = typeId == u"9" ? QStringLiteral("8") : typeId == u"10" ? QStringLiteral("2") : QStringLiteral("1");
+    const QString type = aliasType(typeId);
     const QString idText = QString::number(id);
     const TAliease *a = findFirst([&](const TAliease &a) {
         return a.types == type && a.id == idText && a.stdTag == u"1";
     });
     return a ? a->name : QString();
+}
+
+const TAliease *AliasList::entryById(const QString &id, const QString &typeId) const
+{
+    const QString type = aliasType(typeId);
+    const auto fits = [&](const TAliease &a) { return a.types == type && a.id == id; };
+    const TAliease *standard = findFirst([&](const TAliease &a) { return fits(a) && a.stdTag == u"1"; });
+    return standard ? standard : findFirst(fits);
 }
 
 QString AliasList::GetAcuName(int id) const

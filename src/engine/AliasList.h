@@ -32,6 +32,9 @@ public:
     QString GetPrimaryTagById(const QString &id) const;
     // The standard name of a finding (typeId other than 9 and 10), TCM diagnosis (9) or syndrome (10).
     QString GetSymName(int id, const QString &typeId) const;
+    // The entry of a finding (typeId other than 9 and 10), TCM diagnosis (9) or syndrome (10) by id:
+    // the first with the standard name, else the first of that id; nullptr when there is none.
+    const TAliease *entryById(const QString &id, const QString &typeId) const;
     // The name of an acupuncture point.
     QString GetAcuName(int id) const;
 

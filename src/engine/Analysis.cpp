@@ -20,6 +20,21 @@ bool usesOwnId(const QString &ids)
     return ids.isEmpty() || ids == u"0";
 }
 
+bool isDiagnosis(const QString &classId)
+{
+    return classId == u"9" || classId == u"10";
+}
+
+// What an entered id is called in messages.
+QString kindName(const QString &typeId)
+{
+    if (typeId == u"9")
+        return QStringLiteral("TCM diagnosis");
+    if (typeId == u"10")
+        return QStringLiteral("syndrome");
+    return QStringLiteral("finding");
+}
+
 QString item(const QString &classId, const Finding &f, bool withGenderAndFlag)
 {
     const QString tail = withGenderAndFlag ? f.gender + QLatin1Char(',') + (f.primary ? u'1' : u'0')
@@ -28,6 +43,31 @@ QString item(const QString &classId, const Finding &f, bool withGenderAndFlag)
 }
 
 } // namespace
+
+QList<Finding> &Findings::slotFor(const QString &classId)
+{
+    if (classId == u"8")
+        return diseases;
+    if (classId == u"5")
+        return tongue;
+    if (classId == u"6")
+        return pulse;
+    if (isDiagnosis(classId))
+        return diagnoses;
+    return symptoms;
+}
+
+Result<Finding> enterFinding(Findings &findings, const AliasList &aliases, const QString &id, const QString &typeId,
+                             bool primary)
+{
+    const TAliease *alias = aliases.entryById(id, typeId);
+    if (!alias)
+        return Failure{QStringLiteral("%1 %2 is not in the knowledge file").arg(kindName(typeId), id)};
+    const QString classId = isDiagnosis(typeId) ? typeId : alias->classId;
+    Finding finding{classId, alias->id, alias->ids, alias->gender, alias->name, primary, alias->childTag};
+    findings.slotFor(classId).append(finding);
+    return finding;
+}
 
 void GetCode(QStringList &codeLst, const QString &id)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Result.h"
 #include "engine/FormulaGroups.h"
 #include "engine/Knowledge.h"
 
@@ -33,7 +34,19 @@ struct Findings
     QList<Finding> tongue;
     QList<Finding> pulse;
     QList<Finding> diagnoses; // TCM diagnoses and syndromes
+
+    // The slot of a finding class: "8" diseases, "5" tongue, "6" pulse, "9" and "10" diagnoses,
+    // every other class a symptom.
+    QList<Finding> &slotFor(const QString &classId);
 };
+
+// Enters the finding of an id as the consultation screen holds it and files it in the slot of its
+// class. typeId "9" or "10" enters a TCM diagnosis or a syndrome; any other typeId a symptom, tongue,
+// pulse or disease finding, whose class comes from the alias list. Name, gender, the ids it stands
+// for and the follow-up tag are those of the alias with the standard name. Returns the finding as filed, or the
+// failure of an id the alias list does not hold (findings are then unchanged).
+Result<Finding> enterFinding(Findings &findings, const AliasList &aliases, const QString &id, const QString &typeId,
+                             bool primary);
 
 // GetCode: appends the codes of a comma list of ids that the list does not hold yet.
 void GetCode(QStringList &codeLst, const QString &id);

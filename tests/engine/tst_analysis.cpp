@@ -76,6 +76,26 @@ Finding finding(const QString &classId, const QString &id, const QString &ids = 
     return {classId, id, ids, QStringLiteral("3"), QStringLiteral("名%1 说明").arg(id), primary};
 }
 
+// "class|id|ids|gender|label|primary|childTag".
+QString fields(const Finding &f)
+{
+    return QStringList{f.classId, f.id, f.ids, f.gender, f.label, f.primary ? "1" : "0", f.childTag}.join(u'|');
+}
+
+// "slot fields" per filed finding.
+QString filed(const Findings &f)
+{
+    const QList<QPair<QString, const QList<Finding> *>> kinds = {
+            {"diseases", &f.diseases}, {"symptoms", &f.symptoms}, {"tongue", &f.tongue},
+            {"pulse", &f.pulse},       {"diagnoses", &f.diagnoses}};
+    QStringList out;
+    for (const auto &[kind, findings] : kinds) {
+        for (const Finding &x : *findings)
+            out << kind + u' ' + fields(x);
+    }
+    return out.join(QStringLiteral("; "));
+}
+
 TDisease syndrome(int id, const QString &weight, const QString &cardinal = {})
 {
     TDisease d;
@@ -254,6 +274,55 @@ private Q_SLOTS:
         QCOMPARE(GetCodeList(f), (QStringList{"00900", "00007", "00012", "00345", "00500", "00600"}));
     }
 
+    void enteringAFinding_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("symptom by its standard name") << "7" << "" << true << "symptoms 1|7||3|头痛|1|1";
+        QTest::newRow("symptom standing for other ids") << "9" << "" << false << "symptoms 0|9|12,345|2|腹痛|0|0";
+        QTest::newRow("without a standard name: its first name") << "4" << "" << false << "symptoms 11|4||3|口苦|0|0";
+        QTest::newRow("tongue") << "5" << "" << false << "tongue 5|5||3|舌红|0|0";
+        QTest::newRow("pulse") << "6" << "" << false << "pulse 6|6||3|脉浮|0|0";
+        QTest::newRow("disease") << "8" << "" << true << "diseases 8|8||3|感冒|1|0";
+        QTest::newRow("TCM diagnosis sharing a finding's id") << "7" << "9" << false << "diagnoses 9|7||3|头风|0|0";
+        QTest::newRow("syndrome sharing a finding's id") << "7" << "10" << false << "diagnoses 10|7||3|风寒证|0|0";
+        QTest::newRow("unknown id") << "99" << "" << false << "finding 99 is not in the knowledge file";
+        QTest::newRow("a point is no finding") << "3" << "" << false << "finding 3 is not in the knowledge file";
+        QTest::newRow("a tongue finding is no diagnosis")
+                << "5" << "9" << false << "TCM diagnosis 5 is not in the knowledge file";
+    }
+
+    void enteringAFinding()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, typeId);
+        QFETCH(bool, primary);
+        QFETCH(QString, expected);
+        // Diagnoses and syndromes take their class from what is entered, not from their alias.
+        AliasList aliases;
+        aliases.append(TAliease{.id = "7", .types = "1", .classId = "1", .name = "头疼", .gender = "3", .stdTag = "0"});
+        aliases.append(TAliease{.id = "7", .types = "1", .classId = "1", .name = "头痛", .gender = "3", .stdTag = "1",
+                                .childTag = "1"});
+        aliases.append(TAliease{.id = "7", .types = "8", .name = "头风", .gender = "3", .stdTag = "1"});
+        aliases.append(TAliease{.id = "7", .types = "2", .name = "风寒证", .gender = "3", .stdTag = "1"});
+        aliases.append(TAliease{.id = "9", .types = "1", .classId = "0", .name = "腹痛", .gender = "2",
+                                .ids = "12,345", .stdTag = "1"});
+        aliases.append(TAliease{.id = "4", .types = "1", .classId = "11", .name = "口苦", .gender = "3", .stdTag = "0"});
+        aliases.append(TAliease{.id = "4", .types = "1", .classId = "11", .name = "嘴苦", .gender = "3", .stdTag = "0"});
+        aliases.append(TAliease{.id = "5", .types = "1", .classId = "5", .name = "舌红", .gender = "3", .stdTag = "1"});
+        aliases.append(TAliease{.id = "6", .types = "1", .classId = "6", .name = "脉浮", .gender = "3", .stdTag = "1"});
+        aliases.append(TAliease{.id = "8", .types = "1", .classId = "8", .name = "感冒", .gender = "3", .stdTag = "1"});
+        aliases.append(TAliease{.id = "3", .types = "4", .name = "合谷", .gender = "3", .stdTag = "1"});
+
+        Findings findings;
+        const Result<Finding> entered = analysis::enterFinding(findings, aliases, id, typeId, primary);
+        QCOMPARE(entered ? filed(findings) : entered.error() + filed(findings), expected);
+        if (entered)
+            QVERIFY(expected.endsWith(fields(*entered)));
+    }
+
     void shortNames_data()
     {
         QTest::addColumn<QString>("label");
@@ -303,20 +372,28 @@ private Q_SLOTS:
 
     void analysisShowsCandidates_data()
     {
-        QTest::addColumn<QString>("bestWeight");
+        // The best syndrome scores its rate and a bonus of 21.
+        QTest::addColumn<QString>("bestRate");
+        QTest::addColumn<QString>("secondRate");
+        QTest::addColumn<QString>("thirdRate");
         QTest::addColumn<QString>("shownIds");
-        QTest::newRow("best 120: only those above 30") << "99" << "1 2";
-        QTest::newRow("best 90: all") << "69" << "1 2 3";
+        QTest::newRow("best 120: only those above 30") << "99" << "40" << "25" << "1 2";
+        QTest::newRow("best 90: all") << "69" << "40" << "25" << "1 2 3";
+        QTest::newRow("best exactly 100: only those above 30") << "79" << "40" << "25" << "1 2";
+        QTest::newRow("best 99: all") << "78" << "40" << "25" << "1 2 3";
+        QTest::newRow("after a best of 100: 31 shown, 30 not") << "79" << "31" << "30" << "1 2";
     }
 
     void analysisShowsCandidates()
     {
-        QFETCH(QString, bestWeight);
+        QFETCH(QString, bestRate);
+        QFETCH(QString, secondRate);
+        QFETCH(QString, thirdRate);
         QFETCH(QString, shownIds);
-        TDisease best = syndrome(1, bestWeight);
+        TDisease best = syndrome(1, bestRate);
         best.SymModIdStr = QStringLiteral("02100002");
         SyndromeTable table;
-        table.assign({best, syndrome(2, "40"), syndrome(3, "25")});
+        table.assign({best, syndrome(2, secondRate), syndrome(3, thirdRate)});
         Findings f;
         f.symptoms << finding("1", "1") << finding("1", "2");
         const AnalysisResult r = Ai(f, {}, QStringLiteral("男"), QStringLiteral("30岁"), table, nullptr);

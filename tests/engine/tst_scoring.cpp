@@ -88,6 +88,12 @@ private Q_SLOTS:
         QTest::newRow("five groups, one not full: no bonus")
                 << QList{syn(1, "11111", "1010101010", fiveGroups)} << codes("00001,00002,00003,00004")
                 << "1/40/4/-1";
+        const TDisease matchAll =
+                with(syn(1, "11111", "1010101010", fiveGroups), [](TDisease &d) { d.MatchSymIdFlag = 1; });
+        QTest::newRow("MatchSymIdFlag makes five full groups 150")
+                << QList{matchAll} << codes("00001,00002,00003,00004,00005") << "1/150/5/-1";
+        QTest::newRow("MatchSymIdFlag without the bonus changes nothing")
+                << QList{matchAll} << codes("00001,00002,00003,00004") << "1/40/4/-1";
 
         // Group 1 needs two of its units with requirement 2; its third unit has requirement 0.
         const TDisease needsTwo = syn(1, "11", "3040", "1120000001-1020000002-1000000003-2100000004");
@@ -115,6 +121,19 @@ private Q_SLOTS:
         QTest::newRow("equal alternatives: the first one's flag")
                 << QList{with(twoEqual, [](TDisease &d) { d.MatchModFlagStr = QStringLiteral("01"); })}
                 << codes("00001,00002") << "1/20/1/0";
+        const TDisease testResult = with(syn(1, "1", "10", "1100000001"), [](TDisease &d) {
+            d.TestResultSymIdStr = QStringLiteral("01200002&01500002&00900002");
+            d.MatchTestResultFlag = QStringLiteral("001");
+        });
+        QTest::newRow("test results add their best alternative")
+                << QList{testResult} << codes("00001,00002") << "1/25/1/-1";
+        QTest::newRow("decisive test result: 150 whatever the bonus flag")
+                << QList{with(testResult, [](TDisease &d) {
+                       d.MatchTestResultFlag = QStringLiteral("01");
+                       d.SymModIdStr = QStringLiteral("00500002");
+                       d.MatchModFlagStr = QStringLiteral("0");
+                   })}
+                << codes("00001,00002") << "1/150/1/1";
         QTest::newRow("a better alternative without a flag keeps the earlier flag")
                 << QList{with(bonus, [](TDisease &d) { d.SymModIdStr = QStringLiteral("01000002&02000002"); })}
                 << codes("00001,00002") << "1/150/1/1";
@@ -163,6 +182,8 @@ private Q_SLOTS:
                                                                    << "1/48/1/-1";
         QTest::newRow("chief fifth rounds down") << chiefRate("37") << codes("00001,00009,00008", 20, "00001") << "1/44/1/-1";
         QTest::newRow("chief fifth rounds up") << chiefRate("38") << codes("00001,00009,00008", 20, "00001") << "1/46/1/-1";
+        QTest::newRow("rate exactly 8: chief addition") << chiefRate("08") << codes("00001,00009,00008", 1, "00001")
+                                                       << "1/10/1/-1";
         QTest::newRow("low rate: no chief addition") << chiefRate("07") << codes("00001,00009,00008", 1, "00001")
                                                     << "1/7/1/-1";
 

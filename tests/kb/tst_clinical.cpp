@@ -1,107 +1,84 @@
 #include "kb/KbBuilder.h"
 #include "kb/KbCompiler.h"
 #include "kb/KbSources.h"
-
-#include "data/DbConnection.h"
-#include "data/ResultSet.h"
-#include "support/ScratchServer.h"
-#include "engine/RuleCodec.h"
-#include "engine/SyndromeTable.h"
-#include "data/TextCipher.h"
 #include "kb/TsvFile.h"
 
-#include <QSqlQuery>
+#include "data/DbConnection.h"
+#include "data/TextCipher.h"
+#include "engine/Analysis.h"
+#include "engine/KnowledgeBase.h"
+#include "support/ScratchServer.h"
+
 #include <QTest>
 
-// Textbook presentations run through the real syndrome scoring over the built
-// knowledge base, the way the consultation screen runs it: findings, gender
-// and age codes, the department list of the gender, the first finding as chief
-// complaint when it may lead, the shown-candidates rule and the retry without
-// a chief complaint.
+// Textbook presentations run through the consultation's analysis over the built
+// knowledge base, loaded the way the workstation loads it: each finding entered
+// by the id the search offers for its name, the first one as primary finding
+// when it may lead, and the gender and age of the case.
 class TestClinical : public QObject
 {
     Q_OBJECT
 
 private:
-    kb::KbModel m_model;
-    SyndromeTable m_table;
+    KnowledgeBase m_knowledge;
 
-    static QString ageCode(int age)
+    // The id the finding search offers for a name: the first finding alias of that name.
+    QString findingId(const QString &name) const
     {
-        return age < 6 ? "01292" : age < 14 ? "01293" : age < 45 ? "01084" : age < 60 ? "00990" : "00997";
-    }
-
-    const kb::Finding *finding(const QString &name) const
-    {
-        for (const kb::Finding &f : m_model.findings) {
-            if (f.name == name || f.synonyms.contains(name))
-                return &f;
+        for (const TAliease &a : m_knowledge.aliases().items()) {
+            if (a.types == u"1" && a.name == name)
+                return a.id;
         }
-        return nullptr;
+        return {};
     }
 
-    QList<TIll> analyse(const QStringList &codes, const QString &departments, const QString &chief) const
+    // The names of the syndromes the syndrome panel shows for one presentation.
+    QStringList shown(const QString &gender, const QString &age, const QStringList &names) const
     {
-        ScoreRequest request;
-        request.codes = codes;
-        request.depStr = departments;
-        request.chief = chief;
-        ScoreResult result = m_table.GetIllBySymLst(request);
-        if (!result.ok())
-            qWarning("%s", qPrintable(result.error));
-        return result.candidates;
-    }
-
-    // The candidates the syndrome panel shows for one presentation.
-    QStringList shown(const QString &gender, int age, const QStringList &findings) const
-    {
-        QStringList codes;
-        for (const QString &name : findings) {
-            const kb::Finding *f = finding(name);
-            if (!f) {
-                qWarning("unknown finding %s", qPrintable(name));
+        analysis::Findings findings;
+        QString primaryId;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString &name = names[i];
+            const QString id = findingId(name);
+            const bool primary = i == 0 && m_knowledge.aliases().GetPrimaryTagById(id) == u"1";
+            const Result<analysis::Finding> entered =
+                    analysis::enterFinding(findings, m_knowledge.aliases(), id, {}, primary);
+            if (!entered) {
+                qWarning("%s: %s", qPrintable(name), qPrintable(entered.error()));
                 continue;
             }
-            if (!codes.contains(rules::FmtId(f->id)))
-                codes.append(rules::FmtId(f->id));
+            if (primary)
+                primaryId = id;
         }
-        const bool man = gender == QStringLiteral("男");
-        codes.append(man ? "01294" : "01295");
-        codes.append(ageCode(age));
-        const QString departments = man ? "16,7,10,13,6,5,4,14,15,17,18,12,11,9,2,1,19,21,20,8,33,34,35,36,37,38,39,40,41,42"
-                                        : "16,7,10,13,6,5,4,3,14,17,18,12,11,9,2,1,19,21,20,8,33,34,35,36,37,38,39,40,41,42";
-        const kb::Finding *first = finding(findings.value(0));
-        const QString chief = first && first->primary ? rules::FmtId(first->id) : QString();
-        QList<TIll> candidates = analyse(codes, departments, chief);
-        if (!candidates.isEmpty() && candidates.first().SymWeight >= 100)
-            candidates.removeIf([](const TIll &c) { return c.SymWeight <= 30; });
-        if (candidates.isEmpty() && !chief.isEmpty())
-            candidates = analyse(codes, departments, QString());
-        QStringList names;
-        for (const TIll &c : candidates)
-            names.append(c.Name);
-        return names;
+        const analysis::AnalysisResult result =
+                analysis::Ai(findings, primaryId, gender, age, m_knowledge.syndromes(), nullptr);
+        if (!result.ok())
+            qWarning("%s", qPrintable(result.error));
+        QStringList shownNames;
+        for (const TIll &c : result.syndromes)
+            shownNames.append(c.Name);
+        return shownNames;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         kb::Problems problems;
-        m_model = kb::readSources(QStringLiteral(CY_KB_SOURCE_DIR), problems);
+        const kb::KbModel model = kb::readSources(QStringLiteral(CY_KB_SOURCE_DIR), problems);
         const TextCipher cipher(QStringLiteral("test key"));
-        const kb::CompiledKb compiled = kb::compileKb(m_model, cipher, problems);
+        const kb::CompiledKb compiled = kb::compileKb(model, cipher, problems);
         QVERIFY(problems.isEmpty());
 
         testsupport::ScratchServer scratch(QStringLiteral("sqlite"));
         QVERIFY2(scratch.isValid(), qPrintable(scratch.error()));
-        auto central = scratch.connect();
+        const kb::KbBuilder builder(compiled);
         QString error;
-        QVERIFY2(kb::KbBuilder(compiled).buildCatalog(*central, &error), qPrintable(error));
-        QSqlQuery query(central->database());
-        QVERIFY2(central->exec(query, SyndromeTable::loadStatement(QStringLiteral("ai_tcm.syn")), &error), qPrintable(error));
-        ResultSet rows = ResultSet::fromQuery(query);
-        m_table.assign(SyndromeTable::LoadDisease(rows));
-        QCOMPARE(m_table.MaxId(), m_model.syndromes.size());
+        QVERIFY2(builder.buildLocal(scratch.paths().localSqliteFile(), &error), qPrintable(error));
+        QVERIFY2(builder.buildCatalog(*scratch.connect(), &error), qPrintable(error));
+        QVERIFY(m_knowledge.LoadData(scratch.gateway()));
+        QVERIFY(m_knowledge.GetAliases(scratch.gateway(), 1, [&](const QString &s) { return cipher.DeCrypt(s); }));
+        QCOMPARE(m_knowledge.syndromes().MaxId(), model.syndromes.size());
+        QVERIFY(scratch.errors().reports.isEmpty());
     }
 
     void textbookPresentations()
@@ -115,7 +92,8 @@ private Q_SLOTS:
         QStringList misses;
         for (const kb::TsvFile::Row &row : cases.rows()) {
             const QString expected = cases.cell(row, "syndrome");
-            const QStringList names = shown(cases.cell(row, "gender"), cases.cell(row, "age").toInt(), kb::splitList(cases.cell(row, "findings")));
+            const QStringList names = shown(cases.cell(row, "gender"), cases.cell(row, "age"),
+                                            kb::splitList(cases.cell(row, "findings")));
             amongShown += names.contains(expected) ? 1 : 0;
             first += names.value(0) == expected ? 1 : 0;
             if (names.value(0) != expected)

@@ -36,40 +36,6 @@ private:
     ResultSet m_rows;
 };
 
-// The consultation slot of a finding by its class.
-QList<analysis::Finding> &slotFor(analysis::Findings &findings, const QString &classId)
-{
-    if (classId == u"8")
-        return findings.diseases;
-    if (classId == u"5")
-        return findings.tongue;
-    if (classId == u"6")
-        return findings.pulse;
-    if (classId == u"9" || classId == u"10")
-        return findings.diagnoses;
-    return findings.symptoms;
-}
-
-// The findings named by id, as the consultation screen would hold them after a search.
-bool enterFindings(const QStringList &ids, const QString &primary, const AliasList &aliases,
-                   analysis::Findings &findings, QString *error)
-{
-    for (const QString &id : ids) {
-        const TAliease *found = nullptr;
-        for (const TAliease &a : aliases.items()) {
-            if (a.types == u"1" && a.id == id && (!found || (a.stdTag == u"1" && found->stdTag != u"1")))
-                found = &a;
-        }
-        if (!found) {
-            *error = QStringLiteral("finding %1 is not in the knowledge file").arg(id);
-            return false;
-        }
-        slotFor(findings, found->classId)
-                .append({found->classId, id, found->ids, found->gender, found->name, id == primary});
-    }
-    return true;
-}
-
 QJsonObject groupJson(const HerbGroup &g)
 {
     return {{QStringLiteral("tag"), g.tag},          {QStringLiteral("id"), g.synId},
@@ -118,8 +84,11 @@ int runAnalyze(const QStringList &args)
     if (!primary.isEmpty() && !ids.contains(primary))
         ids.append(primary);
     analysis::Findings findings;
-    if (!enterFindings(ids, primary, aliases, findings, &error))
-        return cli::fail(command, error);
+    for (const QString &id : ids) {
+        const Result<analysis::Finding> entered = analysis::enterFinding(findings, aliases, id, {}, id == primary);
+        if (!entered)
+            return cli::fail(command, entered.error());
+    }
 
     const bool withGroups = knowledgefiles::hasTable(synDb, QStringLiteral("pre_herb_grp"));
     FileHerbGroups groups(synDb);
