@@ -317,6 +317,7 @@ void TLoginFrm::GetVersion()
         startUpdater();
     }
     pnlChk->hide();
+    Q_EMIT versionChecked();
 }
 
 void TLoginFrm::startUpdater()

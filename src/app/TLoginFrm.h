@@ -33,6 +33,10 @@ public:
     void pnlLoginClick();
     void GetVersion();
 
+Q_SIGNALS:
+    // The version check has run (whether or not it offered an update).
+    void versionChecked();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -43,10 +43,11 @@ public:
 
 } // namespace
 
-TForm1::TForm1(AppPaths paths, UpdaterMessages &messages, QWidget *parent)
+TForm1::TForm1(AppPaths paths, UpdaterMessages &messages, QString workstationProcess, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_paths(std::move(paths))
     , m_messages(messages)
+    , m_workstationProcess(std::move(workstationProcess))
     , m_downloader(new ReleaseDownloader(this))
     , lbl1(new QLabel(QStringLiteral("升级过程中不能关闭更新器(可能出现卡顿状态)"), this))
     , pb(new QProgressBar(this))
@@ -103,7 +104,7 @@ TForm1::~TForm1() = default;
 
 bool TForm1::workstationRunning() const
 {
-    return FindProcess(release::workstationExecutable());
+    return FindProcess(m_workstationProcess);
 }
 
 void TForm1::btn1Click()

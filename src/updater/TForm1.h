@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AppPaths.h"
+#include "updater/Release.h"
 
 #include <QWidget>
 
@@ -18,7 +19,10 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    TForm1(AppPaths paths, UpdaterMessages &messages, QWidget *parent = nullptr);
+    // workstationProcess: the executable file name of the running program that
+    // holds the update back (the workstation's own name unless told otherwise).
+    TForm1(AppPaths paths, UpdaterMessages &messages,
+           QString workstationProcess = release::workstationExecutable(), QWidget *parent = nullptr);
     ~TForm1() override;
 
     static const QString WorkstationRunning;
@@ -39,6 +43,7 @@ private:
 
     AppPaths m_paths;
     UpdaterMessages &m_messages;
+    QString m_workstationProcess;
     ReleaseDownloader *m_downloader;
     int m_progressShift = 0; // byte counts beyond the bar's int range are scaled down
 

@@ -1,12 +1,30 @@
 #include "widgets/MessageService.h"
 
-#include "widgets/MsgBoxService.h"
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMessages, "cy.widgets.messages", QtWarningMsg)
 
 namespace messages {
 
 namespace {
+
+// Until a program installs its service, messages go to the log and questions
+// are answered Cancel, so that nothing ever waits for a box nobody sees.
+class LoggedMessages : public MessageService
+{
+public:
+    void showMessage(const QString &text) override { qCWarning(lcMessages) << "message:" << text; }
+    void showStandardMessage(const QString &text) override { showMessage(text); }
+    bool confirm(const QString &title, const QString &text) override
+    {
+        qCWarning(lcMessages) << "question answered Cancel:" << title << text;
+        return false;
+    }
+};
+
 MessageService *installed = nullptr;
-}
+
+} // namespace
 
 void install(MessageService *service) { installed = service; }
 
@@ -14,8 +32,8 @@ MessageService &service()
 {
     if (installed)
         return *installed;
-    static MsgBoxService standard;
-    return standard;
+    static LoggedMessages logged;
+    return logged;
 }
 
 } // namespace messages

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// How the program talks to the user in modal boxes. The workstation installs
-// the service that shows the program's message box; tests install a recorder
-// so that nothing blocks.
+// How the program talks to the user in modal boxes. The workstation's main()
+// installs the service that shows the program's message box; tests install a
+// recorder. With none installed, messages are only logged and questions are
+// answered Cancel, so that nothing blocks on a box.
 class MessageService
 {
 public:
@@ -19,11 +20,11 @@ public:
 };
 
 namespace messages {
-// Installs the service every message goes through (not owned; nullptr restores the default).
+// Installs the service every message goes through (not owned; nullptr restores the logging default).
 void install(MessageService *service);
 MessageService &service();
 } // namespace messages
 
-// Shows `text` in the program's message box and waits until it is closed.
-// Works before the main window exists.
+// Shows `text` through the installed service: in the workstation, the program's
+// message box, waiting until it is closed. Works before the main window exists.
 void ShowMessage(const QString &text);

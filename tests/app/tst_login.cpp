@@ -21,10 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
-
-using testsupport::ScratchServer;
 
 namespace {
 
@@ -37,11 +36,17 @@ void writeSettings(const AppPaths &paths, const QString &text)
     file.write(text.toUtf8());
 }
 
-// A login window over a scratch server whose version check has run.
+// Waits until the login window's version check has run, once.
+void waitForVersionCheck(QSignalSpy &checks)
+{
+    QTRY_COMPARE(checks.count(), 1);
+}
+
+// A login window over a gateway whose version check has run.
 struct LoginScreen
 {
-    LoginScreen(ScratchServer &server, const AppPaths &paths)
-        : session(paths, server.gateway(), fixture::cipher())
+    LoginScreen(TDMServer &db, const AppPaths &paths)
+        : session(paths, db, fixture::cipher())
         , main(session)
         , login(session, main)
     {
@@ -50,7 +55,7 @@ struct LoginScreen
             return true;
         });
         login.show();
-        QTest::qWait(30); // the version check
+        waitForVersionCheck(versionChecks);
         name = login.findChild<QLineEdit *>(QStringLiteral("edtName"));
         password = login.findChild<QLineEdit *>(QStringLiteral("edtPwd"));
         remember = login.findChild<QCheckBox *>(QStringLiteral("chkMember"));
@@ -68,6 +73,7 @@ struct LoginScreen
     ClinicSession session;
     TMainWinFrm main;
     TLoginFrm login;
+    QSignalSpy versionChecks{&login, &TLoginFrm::versionChecked};
     QStringList started;
     QLineEdit *name;
     QLineEdit *password;
@@ -84,13 +90,12 @@ QString storedPwd(DbConnection &db, int id)
         : error;
 }
 
-int count(DbConnection &db, const QString &table)
+// Rows of a table as the program sees them: through its own gateway connection,
+// where a write it did not finish (nor roll back) would still show.
+int count(TDMServer &db, const QString &table)
 {
-    QSqlQuery query(db.database());
-    QString error;
-    return db.exec(query, Sql(QStringLiteral("SELECT count(*) FROM ") + table), &error) && query.next()
-        ? query.value(0).toInt()
-        : -1;
+    ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT count(*) AS n FROM ") + table), true);
+    return rs && !rs->eof() ? rs->integer(QStringLiteral("n")) : -1;
 }
 
 // Name, address, contact person, phone and password, in this order.
@@ -124,6 +129,11 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << fixture::OwnerPhone << "1234567" << "用户名或密码错误";
         QTest::newRow("spaces are sent as typed") << " 13800000000 " << "123456" << "用户名或密码错误";
         QTest::newRow("apostrophe in the password") << fixture::OwnerPhone << "' or '1'='1" << "用户名或密码错误";
+        // Two faults: the first check in the order above is the one reported.
+        QTest::newRow("no name, no password") << "" << "" << "用户名没有填写";
+        QTest::newRow("name placeholder, no password") << "手机号码" << "" << "密码没有填写";
+        QTest::newRow("letters in the name, password placeholder") << "1380000abcd" << "密码" << "密码没有填写";
+        QTest::newRow("letters in the name, wrong password") << "1380000abcd" << "1234567" << "用户名为手机号码";
     }
     void loginChecksInOrder()
     {
@@ -133,7 +143,7 @@ private Q_SLOTS:
         CY_SCRATCH_SERVER(s);
         QVERIFY(fixture::seedClinics(s.gateway()));
         RecordingMessages messages;
-        LoginScreen screen(s, s.paths());
+        LoginScreen screen(s.gateway(), s.paths());
         screen.logIn(user, password);
         QCOMPARE(messages.shown, QStringList{message});
         QVERIFY(!screen.main.login().isLoggedIn());
@@ -155,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(fixture::seedClinics(s.gateway()));
         RecordingMessages messages;
         writeSettings(s.paths(), QStringLiteral("[LOGIN]\nUSER=old\n"));
-        LoginScreen screen(s, s.paths());
+        LoginScreen screen(s.gateway(), s.paths());
         screen.logIn(fixture::StaffPhone, fixture::StaffPassword, remember);
 
         QCOMPARE(messages.shown, QStringList());
@@ -192,8 +202,23 @@ private Q_SLOTS:
         QCOMPARE(messages.shown, QStringList{"没有权限"});
     }
 
+    void unreachableServer_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList network{"网络异常，获取数据失败", "登陆过程发生网络连接错误，请重新登陆"};
+        QTest::newRow("right password") << fixture::OwnerPhone << fixture::OwnerPassword << network;
+        QTest::newRow("wrong password") << fixture::OwnerPhone << "1234567" << network;
+        // The form's own faults win: the server is not asked.
+        QTest::newRow("no password") << fixture::OwnerPhone << "" << QStringList{"密码没有填写"};
+        QTest::newRow("letters in the name") << "1380000abcd" << fixture::OwnerPassword << QStringList{"用户名为手机号码"};
+    }
     void unreachableServer()
     {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QStringList, expected);
         QFETCH_GLOBAL(QString, server);
         if (server != QLatin1String("sqlite"))
             QSKIP("one unreachable server is enough");
@@ -210,19 +235,13 @@ private Q_SLOTS:
         RecordingMessages messages;
         MessageErrorSink sink;
         TDMServer db(config, sink);
-        ClinicSession session(paths, db, fixture::cipher());
-        TMainWinFrm main(session);
-        TLoginFrm login(session, main);
-        login.show();
-        QTest::qWait(30);
-        messages.shown.clear();
+        LoginScreen screen(db, paths);
         messages.standard.clear(); // the local knowledge file does not exist here
-        login.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(fixture::OwnerPhone);
-        login.findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
-        login.pnlLoginClick();
-        QCOMPARE(messages.shown, QStringList({"网络异常，获取数据失败", "登陆过程发生网络连接错误，请重新登陆"}));
-        QVERIFY(!login.findChild<QLabel *>(QStringLiteral("lblPro"))->isVisible());
-        QVERIFY(!main.login().isLoggedIn());
+        screen.logIn(user, password);
+        QCOMPARE(messages.shown, expected);
+        QVERIFY(!screen.busy->isVisible());
+        QVERIFY(!screen.main.login().isLoggedIn());
+        QVERIFY(screen.login.isVisible());
     }
 
     void rememberedCredentials_data()
@@ -244,7 +263,7 @@ private Q_SLOTS:
         CY_SCRATCH_SERVER(s);
         RecordingMessages messages;
         writeSettings(s.paths(), QStringLiteral("[LOGIN]\nUSER=13800000000\nPWD=%1\n[Version]\nupted=1\n").arg(stored));
-        LoginScreen screen(s, s.paths());
+        LoginScreen screen(s.gateway(), s.paths());
         QCOMPARE(screen.name->text(), fixture::OwnerPhone);
         QCOMPARE(screen.password->text(), password);
         QCOMPARE(screen.remember->isChecked(), ticked);
@@ -255,7 +274,7 @@ private Q_SLOTS:
     {
         CY_SCRATCH_SERVER(s);
         RecordingMessages messages;
-        LoginScreen screen(s, s.paths());
+        LoginScreen screen(s.gateway(), s.paths());
         QCOMPARE(screen.name->text(), QStringLiteral("手机号码"));
         QTest::mouseClick(screen.name, Qt::LeftButton);
         QCOMPARE(screen.name->text(), QString());
@@ -312,7 +331,7 @@ private Q_SLOTS:
         writeSettings(s.paths(), ini);
         RecordingMessages messages;
         messages.answers = {answer};
-        LoginScreen screen(s, s.paths());
+        LoginScreen screen(s.gateway(), s.paths());
         QCOMPARE(messages.questions, question.isEmpty() ? QStringList() : QStringList{question});
         QCOMPARE(screen.started.size(), updaterStarted ? 1 : 0);
         if (updaterStarted)
@@ -353,10 +372,7 @@ private Q_SLOTS:
         dialog.pnlLoginClick();
         QCOMPARE(standardDialog ? messages.standard : messages.shown, QStringList{message});
         QCOMPARE((standardDialog ? messages.shown : messages.standard), QStringList());
-        auto db = s.connect();
-        QString openError;
-        QVERIFY2(db->open(&openError), qPrintable(openError));
-        QCOMPARE(count(*db, QStringLiteral("shop")), 2);
+        QCOMPARE(count(s.gateway(), QStringLiteral("shop")), 2);
     }
 
     void signUpStoresClinicAccountAndPrices()
@@ -412,9 +428,10 @@ private Q_SLOTS:
         fillSignUp(dialog, form);
         dialog.pnlLoginClick();
         QCOMPARE(messages.shown, QStringList{"注册失败"});
-        QCOMPARE(count(*db, QStringLiteral("shop")), 2);
-        QCOMPARE(count(*db, QStringLiteral("ope_shop")), 2);
-        QCOMPARE(count(*db, QStringLiteral("[user]")), 3);
+        QCOMPARE(count(s.gateway(), QStringLiteral("shop")), 2);
+        QCOMPARE(count(s.gateway(), QStringLiteral("ope_shop")), 2);
+        QCOMPARE(count(s.gateway(), QStringLiteral("[user]")), 3);
+        QCOMPARE(s.errors().messages(), QStringList());
     }
 
     void passwordChange()
@@ -423,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(fixture::seedClinics(s.gateway()));
         RecordingMessages messages;
         writeSettings(s.paths(), QStringLiteral("[Version]\nupted=1\n"));
-        LoginScreen screen(s, s.paths());
+        LoginScreen screen(s.gateway(), s.paths());
         screen.logIn(fixture::OwnerPhone, fixture::OwnerPassword);
         QCOMPARE(screen.main.login().UserId, QStringLiteral("1"));
 
@@ -463,11 +480,12 @@ private Q_SLOTS:
         settings.setUpted(QStringLiteral("1"));
         RecordingMessages messages;
         Workstation workstation(s.paths());
+        QSignalSpy versionChecks(&workstation.loginWindow(), &TLoginFrm::versionChecked);
         workstation.start();
         QVERIFY(workstation.loginWindow().isVisible());
         QCOMPARE(workstation.loginWindow().windowModality(), Qt::ApplicationModal);
         QVERIFY(!workstation.mainWindow().isVisible());
-        QTest::qWait(30);
+        waitForVersionCheck(versionChecks);
         workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(fixture::OwnerPhone);
         workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
         workstation.loginWindow().pnlLoginClick();

@@ -4,6 +4,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
+#include "widgets/MsgBoxService.h"
 #include "RecordingMessages.h"
 #include "session/Rights.h"
 #include "app/StartupLoadPanel.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,9 +74,34 @@ private Q_SLOTS:
         QDir(m_dir.path()).mkpath(QStringLiteral("db"));
     }
 
+    void defaultServiceNeverBlocks()
+    {
+        // With no service installed nothing waits for a box: messages are logged
+        // and questions answered Cancel. A box that did open is closed and counted.
+        int boxes = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                ++boxes;
+                box->close();
+            }
+        });
+        watch.start(50);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("message:.*缺少loc.mdb文件")));
+        ShowMessage(QStringLiteral("缺少loc.mdb文件，请与服务商联系"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("message:.*联系人没有填写")));
+        messages::service().showStandardMessage(QStringLiteral("联系人没有填写"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cancel:.*版本升级提示")));
+        QVERIFY(!messages::service().confirm(QStringLiteral("版本升级提示"), QStringLiteral("有新版是否更新")));
+        QCOMPARE(boxes, 0);
+    }
+
     void messageBoxWorksWithoutMainWindow()
     {
-        // No service installed: the program's own box, modal, closed by "确定".
+        // The workstation's service: the program's own box, modal, closed by "确定".
+        MsgBoxService service;
+        messages::install(&service);
+        const auto uninstall = qScopeGuard([] { messages::install(nullptr); });
         QString shownText, title;
         QTimer::singleShot(0, this, [&] {
             auto *box = qobject_cast<TMsgBoxFrm *>(QApplication::activeModalWidget());
@@ -331,13 +359,15 @@ private Q_SLOTS:
             options->setObjectName(QStringLiteral("SymptomOptionFrm"));
             main.dockOptionPanel(TMainWinFrm::OptionPage::Sym, options);
         });
+        ScriptedLoader ok{{"ok"}};
+        window.setStartupLoaders({ok.loader(), ok.loader(), ok.loader()});
         window.show();
-        QTRY_VERIFY(window.findChild<QWidget *>(QStringLiteral("TAiMainFrm")));
+        // The start-up has run to its end: the loaders run after the work area is built.
+        QTRY_COMPARE(ok.runs, 3);
         QCOMPARE(window.findChild<QWidget *>(QStringLiteral("TAiMainFrm"))->parentWidget()->objectName(), "pnlAI");
         QCOMPARE(window.findChild<QWidget *>(QStringLiteral("TSynFrm"))->parentWidget()->objectName(), "pnlSyn");
         QCOMPARE(window.findChild<QWidget *>(QStringLiteral("Pre_mfrm1"))->parentWidget()->objectName(), "tsFJ1");
         QCOMPARE(window.findChild<QWidget *>(QStringLiteral("SymptomOptionFrm"))->parentWidget()->objectName(), "tsSym");
-        QTest::qWait(30);
         QCOMPARE(builds, 1);
     }
 

@@ -99,13 +99,23 @@ QByteArray corruptLastEntry(QByteArray zip)
     return zip;
 }
 
-// A copy of a harmless program started under the workstation's name.
+// Gives an archive that has no comment yet a comment: other bytes, still a
+// well-formed archive that unpacks as before.
+QByteArray withComment(QByteArray zip, const QByteArray &comment)
+{
+    const qsizetype commentLength = zip.size() - 2; // the end record's last field
+    qToLittleEndian<quint16>(quint16(comment.size()), zip.data() + commentLength);
+    return zip + comment;
+}
+
+// A copy of a harmless program started under the name the updater looks for.
 class FakeWorkstation
 {
 public:
+    explicit FakeWorkstation(const QString &processName) : m_name(processName) {}
     bool start()
     {
-        const QString path = m_dir.filePath(Workstation);
+        const QString path = m_dir.filePath(m_name);
         if (!QFile::exists(path) && !QFile::copy(QStringLiteral("/bin/sleep"), path))
             return false;
         m_process.start(path, {QStringLiteral("60")});
@@ -119,6 +129,7 @@ public:
     ~FakeWorkstation() { stop(); }
 
 private:
+    QString m_name;
     QTemporaryDir m_dir;
     QProcess m_process;
 };
@@ -141,7 +152,8 @@ private Q_SLOTS:
 
     void init()
     {
-        m_root = std::make_unique<QTemporaryDir>();
+        m_sandbox = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_sandbox->path()).mkdir(QStringLiteral("installation")));
         m_server = std::make_unique<ReleaseServer>();
         QVERIFY(m_server->listen());
         QVERIFY(writeFile(path(Workstation), "#!/bin/sh\necho old\n"));
@@ -154,7 +166,7 @@ private Q_SLOTS:
         settings.file().writeString(QStringLiteral("UPDATE"), QStringLiteral("Url"), m_server->url().toString());
         settings.file().writeString(QStringLiteral("UPDATE"), QStringLiteral("PublicKey"), m_key.publicKeyText);
         m_messages.shown.clear();
-        m_form = std::make_unique<TForm1>(AppPaths(m_root->path()), m_messages);
+        m_form = std::make_unique<TForm1>(AppPaths(root()), m_messages, m_workstationProcess);
         m_form->show();
     }
 
@@ -162,7 +174,7 @@ private Q_SLOTS:
     {
         m_form.reset();
         m_server.reset();
-        m_root.reset();
+        m_sandbox.reset();
     }
 
     void goodReleaseInstallsAndStartsTheWorkstation()
@@ -216,14 +228,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         QTest::newRow("signed by another key") << "otherKey" << "签名无效";
+        QTest::newRow("changed after signing") << "changedAfterSigning" << "签名无效";
         QTest::newRow("no public key set") << "noPublicKey" << "未设置更新公钥";
         QTest::newRow("no signature on the server") << "noSignature" << "下载失败";
         QTest::newRow("archive not on the server") << "noArchive" << "下载失败";
         QTest::newRow("download cut short") << "truncated" << "下载失败";
         QTest::newRow("no connection") << "noServer" << "下载失败";
         QTest::newRow("no update server set") << "noUrl" << "没有设置更新服务器";
-        QTest::newRow("entry ../x") << "../x" << "不允许的路径";
-        QTest::newRow("absolute entry") << "/tmp/x" << "不允许的路径";
+        QTest::newRow("entry ../x") << "parentEntry" << "不允许的路径";
+        QTest::newRow("absolute entry") << "absoluteEntry" << "不允许的路径";
         QTest::newRow("not an archive") << "notZip" << "无法解压";
         QTest::newRow("damaged entry") << "damaged" << "无法解压";
         // The new program is written beside the old one, then loc.mdb cannot be: nothing is replaced.
@@ -236,11 +249,16 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QList<std::pair<QString, QByteArray>> files = {{Workstation, NewWorkstation}, {LocMdb, "new loc.mdb"},
                                                        {CyDb, QByteArray(100000, 'c')}};
-        if (fault.startsWith(QLatin1Char('/')) || fault.startsWith(QLatin1Char('.')))
-            files.append({fault, "outside"});
+        // Out of the stage folder into the installation folder, and out of that.
+        if (fault == QLatin1String("parentEntry"))
+            files.append({QStringLiteral("../x"), "outside"});
+        if (fault == QLatin1String("absoluteEntry"))
+            files.append({outside(), "outside"});
         Release r = makeRelease(files, m_key.privateKeyPem);
         if (fault == QLatin1String("otherKey"))
             r = makeRelease(files, m_otherKey.privateKeyPem);
+        if (fault == QLatin1String("changedAfterSigning"))
+            r.archive = withComment(r.archive, "changed");
         if (fault == QLatin1String("notZip"))
             r = {QByteArray(5000, 'z'), signBytes(QByteArray(5000, 'z'), m_key.privateKeyPem)};
         if (fault == QLatin1String("damaged")) {
@@ -270,11 +288,10 @@ private Q_SLOTS:
         QCOMPARE(installation(), before);
         QVERIFY(!QFile::exists(path(release::ArchiveFile)));
         QVERIFY(!QFile::exists(path(release::SignatureFile)));
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/x")));
+        QVERIFY(!QFile::exists(outside()));
         QVERIFY(!QFile::exists(path(QStringLiteral("x"))));
-        QVERIFY(!QFile::exists(path(QStringLiteral("../x"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("started"))));
-        QCOMPARE(QDir(m_root->path()).entryList(QDir::Files), QStringList{Workstation}); // no half-written copies
+        QCOMPARE(QDir(root()).entryList(QDir::Files), QStringList{Workstation}); // no half-written copies
     }
 
     void refusesWhileTheWorkstationRuns()
@@ -283,9 +300,9 @@ private Q_SLOTS:
         m_server->serveRelease(r.archive, r.signature);
         const QMap<QString, QByteArray> before = installation();
         auto *btnUpt = m_form->findChild<QPushButton *>(QStringLiteral("btnUpt"));
-        FakeWorkstation workstation;
+        FakeWorkstation workstation(m_workstationProcess);
         QVERIFY(workstation.start());
-        QVERIFY(FindProcess(Workstation));
+        QVERIFY(FindProcess(m_workstationProcess));
 
         // At download: nothing is fetched.
         QCOMPARE(update(), TForm1::WorkstationRunning);
@@ -360,7 +377,11 @@ private Q_SLOTS:
     }
 
 private:
-    QString path(const QString &relative) const { return m_root->filePath(relative); }
+    // The installation folder, alone in a folder of this test's own.
+    QString root() const { return m_sandbox->filePath(QStringLiteral("installation")); }
+    QString path(const QString &relative) const { return root() + QLatin1Char('/') + relative; }
+    // Beside the installation folder, where no archive entry may land.
+    QString outside() const { return m_sandbox->filePath(QStringLiteral("x")); }
 
     // Clicks "获取新版本" and returns the message the updater ends with.
     QString update()
@@ -382,7 +403,10 @@ private:
     signature::KeyPair m_key;
     signature::KeyPair m_otherKey;
     RecordingMessages m_messages;
-    std::unique_ptr<QTemporaryDir> m_root;
+    // A running program of this name holds the update back; unique to this run,
+    // so that a workstation or another test run on the machine does not interfere.
+    const QString m_workstationProcess = QStringLiteral("cy-workstation-%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<QTemporaryDir> m_sandbox;
     std::unique_ptr<ReleaseServer> m_server;
     std::unique_ptr<TForm1> m_form;
 };
