@@ -11,7 +11,7 @@
 
 Q_LOGGING_CATEGORY(lcConsult, "cy.consult", QtWarningMsg)
 
-using consult::Area;
+using analysis::Area;
 
 namespace {
 
@@ -159,7 +159,7 @@ void ConsultationPresenter::chooseFinding(const TAliease &alias)
     case FindingsModel::AddOutcome::AlreadyEntered:
         return;
     case FindingsModel::AddOutcome::Full:
-        Q_EMIT notice(consult::fullMessage(*consult::areaOfClass(alias.classId)));
+        Q_EMIT notice(consult::fullMessage(*analysis::areaOfClass(alias.classId)));
         return;
     case FindingsModel::AddOutcome::Added:
     case FindingsModel::AddOutcome::UnknownClass:
@@ -210,7 +210,7 @@ void ConsultationPresenter::toggleOption(const OptionEntry &option)
         Q_EMIT notice(QStringLiteral("性别与症状矛盾"));
         return;
     }
-    const std::optional<Area> area = consult::areaOfClass(option.classId);
+    const std::optional<Area> area = analysis::areaOfClass(option.classId);
     if (!area)
         return;
     if (m_findings.contains(*area, option.id, option.classId)) {

@@ -60,8 +60,8 @@ public:
     void hideHints();
     // The label of an entered finding clicked: the primary finding for symptoms
     // and diseases, the reference formulas for a syndrome.
-    void clickFinding(consult::Area area, const QString &id, const QString &classId);
-    void removeFinding(consult::Area area, const QString &id, const QString &classId);
+    void clickFinding(analysis::Area area, const QString &id, const QString &classId);
+    void removeFinding(analysis::Area area, const QString &id, const QString &classId);
 
     // The formula slots and card lines of the result.
     void openSlot(int index);

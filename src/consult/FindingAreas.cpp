@@ -2,21 +2,6 @@
 
 namespace consult {
 
-std::optional<Area> areaOfClass(QStringView classId)
-{
-    if (classId == u"0" || classId == u"1" || classId == u"11")
-        return Area::Symptom;
-    if (classId == u"5")
-        return Area::Tongue;
-    if (classId == u"6")
-        return Area::Pulse;
-    if (classId == u"8")
-        return Area::Disease;
-    if (classId == u"9" || classId == u"10")
-        return Area::Diagnosis;
-    return std::nullopt;
-}
-
 int capacity(Area area)
 {
     switch (area) {

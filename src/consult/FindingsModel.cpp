@@ -3,7 +3,7 @@
 #include "data/DelimitedText.h"
 #include "engine/RuleCodec.h"
 
-using consult::Area;
+using analysis::Area;
 
 namespace {
 
@@ -22,19 +22,12 @@ FindingsModel::FindingsModel(QObject *parent)
 
 const QList<analysis::Finding> &FindingsModel::area(Area area) const
 {
-    return const_cast<FindingsModel *>(this)->list(area);
+    return m_findings.slot(area);
 }
 
 QList<analysis::Finding> &FindingsModel::list(Area area)
 {
-    switch (area) {
-    case Area::Disease: return m_findings.diseases;
-    case Area::Symptom: return m_findings.symptoms;
-    case Area::Tongue: return m_findings.tongue;
-    case Area::Pulse: return m_findings.pulse;
-    case Area::Diagnosis: break;
-    }
-    return m_findings.diagnoses;
+    return m_findings.slot(area);
 }
 
 bool FindingsModel::isFull(Area area) const
@@ -44,7 +37,7 @@ bool FindingsModel::isFull(Area area) const
 
 bool FindingsModel::isEmpty() const
 {
-    for (Area a : consult::Areas) {
+    for (Area a : analysis::Areas) {
         if (!area(a).isEmpty())
             return false;
     }
@@ -79,7 +72,7 @@ bool FindingsModel::excludedByMutex(const QString &mutex) const
 
 FindingsModel::AddOutcome FindingsModel::insert(analysis::Finding finding, const QString &mutex)
 {
-    const std::optional<Area> area = consult::areaOfClass(finding.classId);
+    const std::optional<Area> area = analysis::areaOfClass(finding.classId);
     if (!area)
         return AddOutcome::UnknownClass;
     if (contains(*area, finding.id, finding.classId))
@@ -99,7 +92,7 @@ FindingsModel::AddOutcome FindingsModel::insert(analysis::Finding finding, const
 
 FindingsModel::AddOutcome FindingsModel::add(analysis::Finding finding, const QString &mutex)
 {
-    const std::optional<Area> area = consult::areaOfClass(finding.classId);
+    const std::optional<Area> area = analysis::areaOfClass(finding.classId);
     const AddOutcome outcome = insert(std::move(finding), mutex);
     if (outcome == AddOutcome::Added)
         Q_EMIT changed(Change::Added, *area);

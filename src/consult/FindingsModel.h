@@ -37,11 +37,11 @@ public:
     void setPrimaryCapable(PrimaryCapable primaryCapable) { m_primaryCapable = std::move(primaryCapable); }
 
     const analysis::Findings &findings() const { return m_findings; }
-    const QList<analysis::Finding> &area(consult::Area area) const;
-    bool isFull(consult::Area area) const;
+    const QList<analysis::Finding> &area(analysis::Area area) const;
+    bool isFull(analysis::Area area) const;
     bool isEmpty() const;
     // ChkSelSym: the finding with this id is in the area (for diagnoses: with this class too).
-    bool contains(consult::Area area, const QString &id, const QString &classId = {}) const;
+    bool contains(analysis::Area area, const QString &id, const QString &classId = {}) const;
     // GetMutexSym: an item of the comma list names, by its code, an entered symptom, tongue or pulse finding.
     bool excludedByMutex(const QString &mutex) const;
 
@@ -49,11 +49,11 @@ public:
     // becomes the primary finding when it may be one.
     AddOutcome add(analysis::Finding finding, const QString &mutex = {});
     // Del: removes the finding; when it was the primary finding, there is none after it.
-    bool remove(consult::Area area, const QString &id, const QString &classId = {});
+    bool remove(analysis::Area area, const QString &id, const QString &classId = {});
     // The label click: a symptom or disease that may be primary becomes the
     // primary finding, or stops being it; any other primary finding returns to normal.
     // False when nothing changed.
-    bool togglePrimary(consult::Area area, const QString &id);
+    bool togglePrimary(analysis::Area area, const QString &id);
     // The id of the primary finding; empty when there is none.
     QString PrimaryId() const;
 
@@ -72,10 +72,10 @@ public:
     void setSymIdsPre(const QString &codes) { m_symIdsPre = codes; }
 
 Q_SIGNALS:
-    void changed(FindingsModel::Change change, consult::Area area);
+    void changed(FindingsModel::Change change, analysis::Area area);
 
 private:
-    QList<analysis::Finding> &list(consult::Area area);
+    QList<analysis::Finding> &list(analysis::Area area);
     AddOutcome insert(analysis::Finding finding, const QString &mutex);
     void clearPrimary();
 

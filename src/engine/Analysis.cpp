@@ -44,17 +44,41 @@ QString item(const QString &classId, const Finding &f, bool withGenderAndFlag)
 
 } // namespace
 
+std::optional<Area> areaOfClass(QStringView classId)
+{
+    if (classId == u"0" || classId == u"1" || classId == u"11")
+        return Area::Symptom;
+    if (classId == u"5")
+        return Area::Tongue;
+    if (classId == u"6")
+        return Area::Pulse;
+    if (classId == u"8")
+        return Area::Disease;
+    if (classId == u"9" || classId == u"10")
+        return Area::Diagnosis;
+    return std::nullopt;
+}
+
+QList<Finding> &Findings::slot(Area area)
+{
+    switch (area) {
+    case Area::Disease: return diseases;
+    case Area::Symptom: return symptoms;
+    case Area::Tongue: return tongue;
+    case Area::Pulse: return pulse;
+    case Area::Diagnosis: break;
+    }
+    return diagnoses;
+}
+
+const QList<Finding> &Findings::slot(Area area) const
+{
+    return const_cast<Findings *>(this)->slot(area);
+}
+
 QList<Finding> &Findings::slotFor(const QString &classId)
 {
-    if (classId == u"8")
-        return diseases;
-    if (classId == u"5")
-        return tongue;
-    if (classId == u"6")
-        return pulse;
-    if (isDiagnosis(classId))
-        return diagnoses;
-    return symptoms;
+    return slot(areaOfClass(classId).value_or(Area::Symptom));
 }
 
 Result<Finding> enterFinding(Findings &findings, const AliasList &aliases, const QString &id, const QString &typeId,

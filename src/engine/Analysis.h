@@ -5,7 +5,11 @@
 #include "engine/Knowledge.h"
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
+
+#include <array>
+#include <optional>
 
 class AliasList;
 class SyndromeTable;
@@ -13,6 +17,16 @@ class SyndromeTable;
 // The analysis of a consultation's findings: the patient's code list, the formula groups of
 // the primary finding, the best syndromes; and the findings string stored with a visit.
 namespace analysis {
+Q_NAMESPACE
+
+// The five places of a consultation's findings.
+enum class Area { Disease, Symptom, Tongue, Pulse, Diagnosis };
+Q_ENUM_NS(Area)
+inline constexpr std::array<Area, 5> Areas{Area::Disease, Area::Symptom, Area::Tongue, Area::Pulse, Area::Diagnosis};
+
+// The area of a finding class: "0", "1", "11" symptoms, "5" tongue, "6" pulse,
+// "8" diseases, "9" TCM diagnoses and "10" syndromes; nullopt for other classes.
+std::optional<Area> areaOfClass(QStringView classId);
 
 // One entered finding, as its frame on the consultation screen holds it.
 struct Finding
@@ -35,8 +49,9 @@ struct Findings
     QList<Finding> pulse;
     QList<Finding> diagnoses; // TCM diagnoses and syndromes
 
-    // The slot of a finding class: "8" diseases, "5" tongue, "6" pulse, "9" and "10" diagnoses,
-    // every other class a symptom.
+    QList<Finding> &slot(Area area);
+    const QList<Finding> &slot(Area area) const;
+    // The slot of a finding class (areaOfClass); a class of no area counts as a symptom.
     QList<Finding> &slotFor(const QString &classId);
 };
 

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using consult::Area;
+using analysis::Area;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using consult::Area;
+using analysis::Area;
 
 namespace {
 
