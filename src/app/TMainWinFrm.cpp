@@ -2,7 +2,7 @@
 
 #include "data/AppSettings.h"
 #include "widgets/ClickLabel.h"
-#include "data/ColumnWidths.h"
+#include "widgets/GridColumns.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 #include "session/Rights.h"
@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -476,14 +475,8 @@ void TMainWinFrm::storeColumnWidths() const
 {
     AppSettings settings = m_session.settings();
     for (const QString &key : {QStringLiteral("SetParamHerbLst"), QStringLiteral("fmuCol")}) {
-        QString value;
-        if (const QTableView *grid = m_widthGrids.value(key)) {
-            QList<int> widths;
-            for (int column = 0; column < grid->horizontalHeader()->count(); ++column)
-                widths << grid->columnWidth(column);
-            value = ColumnWidths::format(widths);
-        }
-        settings.setColumnWidths(key, value); // failures at the end of the run are ignored
+        const QTableView *grid = m_widthGrids.value(key);
+        settings.setColumnWidths(key, grid ? GetSgCol(grid) : QString()); // failures at the end of the run are ignored
     }
 }
 

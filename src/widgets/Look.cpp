@@ -40,6 +40,7 @@ QString roleName(Role role)
     case Role::LoginButton: return QStringLiteral("loginButton");
     case Role::Link: return QStringLiteral("link");
     case Role::Line: return QStringLiteral("line");
+    case Role::Chip: return QStringLiteral("chip");
     }
     return {};
 }
@@ -117,6 +118,10 @@ QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 QWidget#pnlPrCurr, QWidget#pnlPer { background: %CURRENT%; }
 *[cyRole="line"] { background: %PANEL%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="line"][hot="true"] { background: %LINEHOVER%; }
+*[cyRole="chip"] { background: %WORK%; border-radius: 5px; }
+*[cyRole="chip"][current="true"] { background: %PANEL%; }
+*[cyRole="chip"] QLabel { color: %TEXT%; }
+*[cyRole="chip"] QLabel[current="true"] { color: %CURRENT%; }
 QLabel#lblSet[hot="true"] { color: %CURRENT%; }
 QLabel[cyNote="true"] { color: %DANGER%; }
 *[cyRole="loginSide"] { background: %LOGIN%; }
@@ -266,6 +271,16 @@ QPixmap glyph(Glyph kind, const QColor &c, int size)
         p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("澄砚"));
         break;
     }
+    case Glyph::Plus:
+        p.drawEllipse(QRectF(m * 0.5, m * 0.5, s - m, s - m));
+        p.drawLine(QPointF(s / 2, m * 1.5), QPointF(s / 2, s - m * 1.5));
+        p.drawLine(QPointF(m * 1.5, s / 2), QPointF(s - m * 1.5, s / 2));
+        break;
+    case Glyph::Picture:
+        p.drawRect(QRectF(m * 0.5, m, s - m, s - 2 * m));
+        p.drawPolyline(QPolygonF{QPointF(m, s - m * 1.5), QPointF(s * 0.4, s * 0.45), QPointF(s * 0.6, s * 0.62),
+                                 QPointF(s * 0.72, s * 0.52), QPointF(s - m, s - m * 1.5)});
+        break;
     }
     return pixmap;
 }

@@ -44,6 +44,7 @@ enum class Role {
     LoginButton,// the blue login button
     Link,       // text links
     Line,       // formula lines and slots of the result panel (hover blue)
+    Chip,       // finding chips (the primary finding is current: lighter shape, orange name)
 };
 
 QString styleSheet();
@@ -55,7 +56,7 @@ void setRole(QWidget *widget, Role role);
 // Hover state of button panels: the stylesheet paints hot widgets in their hover colour.
 void setHot(QWidget *widget, bool hot);
 bool isHot(const QWidget *widget);
-// The current option title or order tab.
+// The current option title, order tab or finding chip.
 void setCurrent(QWidget *widget, bool current);
 bool isCurrent(const QWidget *widget);
 
@@ -64,7 +65,7 @@ bool isCurrent(const QWidget *widget);
 void roundCorners(QWidget *widget, int ellipse = 5);
 
 // Small drawn pictures for the chrome and the boxes.
-enum class Glyph { Close, Minimise, Maximise, Restore, Menu, Search, User, Lock, Logo, Warning, Arrow, Help };
+enum class Glyph { Close, Minimise, Maximise, Restore, Menu, Search, User, Lock, Logo, Warning, Arrow, Help, Plus, Picture };
 QPixmap glyph(Glyph glyph, const QColor &colour, int size);
 
 } // namespace look

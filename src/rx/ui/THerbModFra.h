@@ -1,0 +1,62 @@
+#pragma once
+
+#include "rx/Money.h"
+
+#include <QWidget>
+
+class ClickLabel;
+class QLabel;
+class QLineEdit;
+
+// One herb row of a prescription pad: the herb's name, its dose and unit, and a
+// delete image on the unit while the pointer is over a named row. The row shows
+// what its pad gives it and reports edits and the delete click; the pad decides
+// what they mean.
+class THerbModFra : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit THerbModFra(QWidget *parent = nullptr);
+
+    // Catalogue id of the herb; empty on an empty row.
+    void setHerbId(const QString &id) { m_herbId = id; }
+    QString herbId() const { return m_herbId; }
+    // The tag of the order the row belongs to (1 and 2 for the two pads).
+    void setOrderTag(int tag) { m_orderTag = tag; }
+    int orderTag() const { return m_orderTag; }
+    void setPrice(Money price) { m_price = price; }
+    Money price() const { return m_price; }
+
+    void setName(const QString &name);
+    QString name() const;
+    void setDose(const QString &dose);
+    QString dose() const;
+
+    // Empties name, dose and herb id; the unit and the price stay.
+    void Clear();
+
+Q_SIGNALS:
+    // Typed by the user (not by setName or setDose).
+    void nameEdited(const QString &name);
+    void doseEdited(const QString &dose);
+    void deleteClicked();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void updateDeleteImage();
+
+    QWidget *pnlHerbName;
+    QLineEdit *edtName;
+    QWidget *pnlDosage;
+    QLineEdit *edtDosage;
+    QLabel *lblUnit;
+    ClickLabel *imgDel;
+
+    QString m_herbId;
+    int m_orderTag = 0;
+    Money m_price;
+    bool m_pointerOver = false;
+};
