@@ -1,5 +1,8 @@
 #include "app/Workstation.h"
 
+#include "consult/ConsultationPresenter.h"
+#include "consult/ui/TAiMainFrm.h"
+#include "consult/ui/TSynFrm.h"
 #include "data/AppSettings.h"
 #include "widgets/MessageService.h"
 #include "app/TLoginFrm.h"
@@ -21,6 +24,7 @@ Workstation::Workstation(const AppPaths &paths)
     m_login = std::make_unique<TLoginFrm>(m_session, *m_main);
     wireStartupLoaders();
     wireMenu();
+    wireConsultation();
 }
 
 Workstation::~Workstation() = default;
@@ -46,6 +50,16 @@ void Workstation::wireStartupLoaders()
         [&s, decipher] { return s.knowledge().GetAliases(s.db(), s.sqlLiteTag(), decipher); },
         [&s] { return s.prices().GetHerbPriceList(s.db(), s.login().ShopId, s.sqlLiteTag(), s.cipher()); },
         [&s] { return s.knowledge().LoadData(s.db()); },
+    });
+}
+
+// The consultation screen and its result panel, docked when the main window first shows.
+void Workstation::wireConsultation()
+{
+    m_consultation = std::make_unique<ConsultationPresenter>(m_session);
+    m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
+        main.dockConsultation(new TAiMainFrm(m_session, *m_consultation));
+        main.dockSyndromePanel(new TSynFrm(m_session, *m_consultation));
     });
 }
 

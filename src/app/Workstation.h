@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ConsultationPresenter;
 class TLoginFrm;
 class TMainWinFrm;
 class TUptPwdFrm;
@@ -27,6 +28,7 @@ public:
     void start();
 
     ClinicSession &session() { return m_session; }
+    ConsultationPresenter &consultation() { return *m_consultation; }
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -34,6 +36,7 @@ private:
     void checkLocalKnowledge();
     void wireStartupLoaders();
     void wireMenu();
+    void wireConsultation();
     void openPasswordChange();
 
     AppPaths m_paths;
@@ -41,6 +44,7 @@ private:
     TextCipher m_cipher;
     TDMServer m_db;
     ClinicSession m_session;
+    std::unique_ptr<ConsultationPresenter> m_consultation;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;

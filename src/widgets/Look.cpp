@@ -41,6 +41,7 @@ QString roleName(Role role)
     case Role::Link: return QStringLiteral("link");
     case Role::Line: return QStringLiteral("line");
     case Role::Chip: return QStringLiteral("chip");
+    case Role::Tile: return QStringLiteral("tile");
     }
     return {};
 }
@@ -103,7 +104,7 @@ QWidget { font-family: %FONT%; }
 QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 *[cyRole="work"] { background: %WORK%; color: %TEXT%; }
 *[cyRole="panel"] { background: %PANEL%; color: %TEXT%; }
-*[cyRole="work"] QLabel, *[cyRole="panel"] QLabel, *[cyRole="chrome"] QLabel { color: %TEXT%; }
+*[cyRole="work"] QLabel, *[cyRole="panel"] QLabel, *[cyRole="chrome"] QLabel, *[cyRole="work"] QCheckBox { color: %TEXT%; }
 *[cyRole="field"] { background: %FIELD%; color: %TEXT%; border: none; border-radius: 5px; padding: 0 6px; }
 *[cyRole="button"] { background: %BUTTON%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="button"][hot="true"] { background: %BUTTONHOT%; }
@@ -122,6 +123,9 @@ QWidget#pnlPrCurr, QWidget#pnlPer { background: %CURRENT%; }
 *[cyRole="chip"][current="true"] { background: %PANEL%; }
 *[cyRole="chip"] QLabel { color: %TEXT%; }
 *[cyRole="chip"] QLabel[current="true"] { color: %CURRENT%; }
+*[cyRole="tile"] { background: %PANEL%; border: 1px solid %TEXT%; border-radius: 5px; }
+*[cyRole="tile"][current="true"] { background: %CHROME%; border-color: %CURRENT%; }
+*[cyRole="tile"] QLabel { color: %TEXT%; border: none; }
 QLabel#lblSet[hot="true"] { color: %CURRENT%; }
 QLabel[cyNote="true"] { color: %DANGER%; }
 *[cyRole="loginSide"] { background: %LOGIN%; }
@@ -136,6 +140,9 @@ QLabel[cyRole="link"] { color: %LOGIN%; }
 QLabel[cyRole="link"][hot="true"] { color: %CURRENT%; }
 QLineEdit#edtPwd { lineedit-password-character: 35; }
 QLineEdit#edtPWD, QLineEdit#edtPwd_old, QLineEdit#edtPwd_new { lineedit-password-character: 42; }
+QListView { background: %FIELD%; color: %TEXT%; border: none; outline: none; }
+QListView::item { padding: 2px 4px; }
+QListView::item:selected { background: %BUTTONHOT%; }
 QMenu { background: %PANEL%; color: %TEXT%; border: 1px solid %FIELD%; padding: 4px 0; }
 QMenu::item { padding: 6px 28px 6px 20px; }
 QMenu::item:selected { background: %BUTTONHOT%; }

@@ -45,6 +45,7 @@ enum class Role {
     Link,       // text links
     Line,       // formula lines and slots of the result panel (hover blue)
     Chip,       // finding chips (the primary finding is current: lighter shape, orange name)
+    Tile,       // option and hint tiles (a ticked one is current: darker shape, orange outline)
 };
 
 QString styleSheet();

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "widgets/MessageService.h"
+
 #include <QDir>
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class AppPaths;
 class QWidget;
+class Workstation;
 
 // Where a shot function puts its pictures, and the waiting it needs while a
 // window gets to the state worth showing.
@@ -16,6 +22,8 @@ public:
 
     // Lays the widget out, paints it and writes outDir/name.png. False when it cannot be written.
     bool save(QWidget *widget, const QString &name);
+    // The same at a window size.
+    bool saveAt(QWidget *widget, const QSize &size, const QString &name);
     // Runs the event loop until `done` holds; false after the timeout.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000);
 
@@ -29,6 +37,25 @@ private:
 // One function per window (or group of windows); each returns false when it failed.
 using ShotFunction = bool (*)(ShotSheet &sheet);
 
+// Prints what the windows would tell the user instead of opening boxes; installed while it lives.
+class PrintedMessages : public MessageService
+{
+public:
+    PrintedMessages() { messages::install(this); }
+    ~PrintedMessages() override { messages::install(nullptr); }
+    void showMessage(const QString &text) override;
+    void showStandardMessage(const QString &text) override { showMessage(text); }
+    bool confirm(const QString &title, const QString &text) override;
+};
+
+// An installation prepared the way the run command does: embedded server,
+// knowledge built from kb/ and the demo clinic, by the cytool beside this
+// program. The demo account (phone, password) as cytool reports it.
+std::optional<QJsonObject> prepareInstallation(const AppPaths &paths);
+// Logs the started workstation in with the demo account and waits for its data.
+bool logInDemo(Workstation &workstation, const QJsonObject &demo);
+
 // The windows, each in its own source file.
 bool shootUpdater(ShotSheet &sheet);
 bool shootShell(ShotSheet &sheet);
+bool shootConsultation(ShotSheet &sheet);

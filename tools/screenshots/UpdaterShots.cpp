@@ -19,7 +19,7 @@
 // The updater before, during and after an update from a loopback update server.
 namespace {
 
-class PrintedMessages : public UpdaterMessages
+class PrintedUpdaterMessages : public UpdaterMessages
 {
 public:
     void showMessage(const QString &text) override
@@ -85,7 +85,7 @@ bool shootUpdater(ShotSheet &sheet)
     settings.file().writeString(QStringLiteral("UPDATE"), QStringLiteral("Url"), server.url().toString());
     settings.file().writeString(QStringLiteral("UPDATE"), QStringLiteral("PublicKey"), key->publicKeyText);
 
-    PrintedMessages messages;
+    PrintedUpdaterMessages messages;
     TForm1 window(paths, messages);
     auto *pb = window.findChild<QProgressBar *>(QStringLiteral("pb"));
     if (!sheet.save(&window, QStringLiteral("updater-1-idle")))

@@ -22,6 +22,7 @@ struct Shot
 const std::vector<Shot> shots = {
     {"updater", shootUpdater},
     {"shell", shootShell},
+    {"consult", shootConsultation},
 };
 
 } // namespace
@@ -38,6 +39,12 @@ bool ShotSheet::save(QWidget *widget, const QString &name)
     }
     m_written.append(path);
     return true;
+}
+
+bool ShotSheet::saveAt(QWidget *widget, const QSize &size, const QString &name)
+{
+    widget->resize(size);
+    return save(widget, name);
 }
 
 bool ShotSheet::waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -24,12 +24,12 @@ ClickLabel *image(const QString &name, look::Glyph glyph, const QColor &colour, 
 
 } // namespace
 
-TSelSymFra::TSelSymFra(QWidget *parent)
+TSelSymFra::TSelSymFra(QWidget *parent, Kind kind)
     : QWidget(parent)
 {
     shp = new QWidget(this);
     shp->setObjectName(QStringLiteral("shp"));
-    look::setRole(shp, look::Role::Chip);
+    look::setRole(shp, kind == Kind::Chip ? look::Role::Chip : look::Role::Tile);
 
     lblName = new ClickLabel(QStringLiteral("lblName"), {}, shp);
     lblName->setFixedHeight(ShapeHeight);
@@ -61,6 +61,8 @@ TSelSymFra::TSelSymFra(QWidget *parent)
     layout->addWidget(shp);
     layout->addWidget(pnlL);
 
+    if (kind == Kind::Tile)
+        return;
     auto *remove = new QAction(QStringLiteral("删除"), this);
     connect(remove, &QAction::triggered, this, &TSelSymFra::removeRequested);
     addAction(remove);
@@ -80,6 +82,10 @@ void TSelSymFra::setPrimary(bool primary)
 }
 
 bool TSelSymFra::isPrimary() const { return look::isCurrent(shp); }
+
+void TSelSymFra::setTicked(bool ticked) { look::setCurrent(shp, ticked); }
+
+bool TSelSymFra::isTicked() const { return look::isCurrent(shp); }
 
 void TSelSymFra::setFollowUpShown(bool shown)
 {

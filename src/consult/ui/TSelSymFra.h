@@ -12,13 +12,20 @@ class TSelSymFra : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSelSymFra(QWidget *parent = nullptr);
+    // A chip shows an entered finding and can be removed; a tile offers one
+    // (an option or a hint) and shows whether it is entered.
+    enum class Kind { Chip, Tile };
+
+    explicit TSelSymFra(QWidget *parent = nullptr, Kind kind = Kind::Chip);
 
     void setName(const QString &name);
     QString name() const { return m_name; }
     // The primary finding stands out: a lighter shape and an orange name.
     void setPrimary(bool primary);
     bool isPrimary() const;
+    // A tile whose finding is entered.
+    void setTicked(bool ticked);
+    bool isTicked() const;
     // The image imgAdd, for a finding with follow-up options.
     void setFollowUpShown(bool shown);
     // The image imgHelp, for a tongue finding with pictures.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class ClinicSession;
+class ConsultationPresenter;
+class QLabel;
+class TDiseaseItemFra;
+class TPreNameFrame;
+class TTabooFrm;
+
+// "方剂推荐": the result of the last analysis beside the consultation screen.
+// "组方/名医方" holds the recommended formula groups Pre1..Pre5, "经方/时方"
+// the syndrome cards Syn1..Syn5. Clicks go to the presenter.
+class TSynFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidget *parent = nullptr);
+
+    // ClearResult.
+    void ClearResult();
+
+private:
+    void showResult();
+    void showWarnings(const QString &taboo);
+    void openExplanation(int syndromeId);
+
+    ClinicSession &m_session;
+    ConsultationPresenter &m_presenter;
+    QLabel *pnlSynAITit;
+    QWidget *pnlSynAll;
+    QWidget *gbPreGrp;
+    QLabel *lblSynTit;
+    QList<TPreNameFrame *> ArrPre;
+    QList<TDiseaseItemFra *> arrSyn;
+    QPointer<TTabooFrm> m_taboo;
+};

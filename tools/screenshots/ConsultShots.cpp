@@ -1,0 +1,72 @@
+#include "Shots.h"
+
+#include "app/TMainWinFrm.h"
+#include "app/Workstation.h"
+#include "consult/ConsultationPresenter.h"
+#include "session/ClinicSession.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+// The consultation screen after the demo login with a patient and a textbook
+// presentation of wind-cold entered: chips, formula groups and syndrome cards;
+// the search popup while typing; a card's explanation unfolded.
+namespace {
+
+// Enters the findings by name the way the finding search does.
+bool enter(ConsultationPresenter &presenter, const QStringList &names)
+{
+    for (const QString &name : names) {
+        presenter.searchFindings(name);
+        const QList<TAliease> &entries = presenter.searchResults().entries();
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const TAliease &a) { return a.name == name; });
+        if (it == entries.end())
+            return false;
+        presenter.chooseResult(int(it - entries.begin()));
+    }
+    return true;
+}
+
+} // namespace
+
+bool shootConsultation(ShotSheet &sheet)
+{
+    look::apply(*static_cast<QApplication *>(QCoreApplication::instance()));
+    PrintedMessages messages;
+    QTemporaryDir root;
+    const AppPaths paths(root.path());
+    const std::optional<QJsonObject> demo = prepareInstallation(paths);
+    if (!demo)
+        return false;
+    Workstation workstation(paths);
+    workstation.start();
+    if (!logInDemo(workstation, *demo))
+        return false;
+    TMainWinFrm &main = workstation.mainWindow();
+    ConsultationPresenter &presenter = workstation.consultation();
+    workstation.session().setPatient({0, QStringLiteral("王五"), QStringLiteral("男"), QStringLiteral("34")});
+
+    bool ok = enter(presenter, {QStringLiteral("发热")});
+    const QString fever = presenter.findings().area(analysis::Area::Symptom).value(0).id;
+    presenter.clickFinding(analysis::Area::Symptom, fever, QStringLiteral("1"));
+    ok = ok && enter(presenter, {QStringLiteral("恶寒重发热轻"), QStringLiteral("无汗"), QStringLiteral("头痛"), QStringLiteral("身痛"),
+                                 QStringLiteral("苔薄白"), QStringLiteral("脉浮紧")});
+    ok = ok && !presenter.result().cards.isEmpty();
+    ok = ok && sheet.saveAt(&main, QSize(1366, 768), QStringLiteral("consult-main-1366x768"));
+    ok = ok && sheet.saveAt(&main, QSize(1920, 1080), QStringLiteral("consult-main-1920x1080"));
+
+    auto *search = main.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+    search->setText(QStringLiteral("kk"));
+    Q_EMIT search->textEdited(search->text());
+    ok = ok && sheet.saveAt(&main, QSize(1366, 768), QStringLiteral("consult-search-1366x768"));
+    presenter.closeSearch();
+
+    if (auto *why = main.findChild<QWidget *>(QStringLiteral("Syn1"))->findChild<ClickLabel *>(QStringLiteral("lblWhy"));
+        why && why->isVisible())
+        Q_EMIT why->clicked();
+    ok = ok && sheet.saveAt(&main, QSize(1920, 1080), QStringLiteral("consult-explained-1920x1080"));
+    return ok;
+}

@@ -1,0 +1,63 @@
+#include "Shots.h"
+
+#include "app/TLoginFrm.h"
+#include "app/TMainWinFrm.h"
+#include "app/Workstation.h"
+#include "data/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <cstdio>
+
+void PrintedMessages::showMessage(const QString &text)
+{
+    std::printf("message: %s\n", qUtf8Printable(text));
+}
+
+bool PrintedMessages::confirm(const QString &title, const QString &text)
+{
+    showMessage(title + QLatin1Char(' ') + text);
+    return false;
+}
+
+std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
+{
+    const QString cytool = QCoreApplication::applicationDirPath() + QStringLiteral("/cytool");
+    const QString kb = QStringLiteral(CY_KB_SOURCE_DIR);
+    QDir().mkpath(paths.serverDir());
+    AppSettings(paths).file().writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"));
+    AppSettings(paths).setUpted(QStringLiteral("1"));
+    const QString ini = paths.settingsFile();
+    const QList<QStringList> steps{
+        {"db", "init", "--sqlite", paths.serverDir()},
+        {"db", "init", "--local", paths.localSqliteFile()},
+        {"kb", "build", "--kb", kb, "--settings", ini, "--local", paths.localSqliteFile(), "--sqlite", paths.serverDir()},
+        {"demo", "seed", "--kb", kb, "--settings", ini, "--sqlite", paths.serverDir(), "--json"}};
+    QByteArray output;
+    for (const QStringList &step : steps) {
+        QProcess process;
+        process.start(cytool, step);
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            std::fprintf(stderr, "screenshots: cytool %s failed: %s\n", qUtf8Printable(step.join(QLatin1Char(' '))),
+                         process.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        output = process.readAllStandardOutput();
+    }
+    return QJsonDocument::fromJson(output).object();
+}
+
+bool logInDemo(Workstation &workstation, const QJsonObject &demo)
+{
+    TLoginFrm &login = workstation.loginWindow();
+    login.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(demo.value(QStringLiteral("phone")).toString());
+    login.findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(demo.value(QStringLiteral("password")).toString());
+    login.pnlLoginClick();
+    TMainWinFrm &main = workstation.mainWindow();
+    auto *aiStep = main.findChild<QLabel *>(QStringLiteral("lblAI"));
+    return ShotSheet::waitUntil([&] { return main.isVisible() && aiStep->text() != QStringLiteral("AI数据"); }, 5000);
+}
