@@ -60,7 +60,7 @@ AnalysisView AnalysisView::from(const analysis::AnalysisResult &result, const Sy
     for (const HerbGroup &group : result.groups) {
         if (view.formulaSlots.size() == MaxSlots)
             break;
-        view.formulaSlots.append({group, group.synId.toInt(), syndromeNamed(syndromes, group.synName)});
+        view.formulaSlots.append({group, syndromeNamed(syndromes, group.synName)});
     }
     for (const TIll &ill : result.syndromes) {
         if (view.cards.size() == MaxCards)

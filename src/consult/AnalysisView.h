@@ -43,13 +43,12 @@ struct SyndromeCard
     int barWidth() const { return qBound(0, score, 100); }
 };
 
-// One recommended formula group. Its own row id and the syndrome it names are
-// kept apart: a formula group is never stored as a syndrome.
+// One recommended formula group. Its own row id (group.id) and the syndrome it
+// names are kept apart: a formula group is never stored as a syndrome.
 struct FormulaSlot
 {
     HerbGroup group;
-    int groupId = 0;  // the pre_herb_grp row
-    int synId = 0;    // the syndrome named by the group, 0 when the table has none of that name
+    int synId = 0; // the syndrome named by the group, 0 when the table has none of that name
 };
 
 // What an analysis run shows: at most five formula groups and five syndromes.

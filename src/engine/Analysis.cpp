@@ -235,10 +235,12 @@ AnalysisResult Ai(const Findings &findings, const QString &PrimaryId, const QStr
     result.SymIds = result.codes.join(QLatin1Char(','));
 
     if (groups) {
-        result.error = GetHerbGrp(*groups, PrimaryId, result.SymIds,
-                                  [&](const HerbGroup &g) { result.groups.append(g); });
-        if (!result.ok())
+        const Result<void> read = GetHerbGrp(*groups, PrimaryId, result.SymIds,
+                                             [&](const HerbGroup &g) { result.groups.append(g); });
+        if (!read) {
+            result.error = read.error();
             return result;
+        }
     }
 
     ScoreRequest request;

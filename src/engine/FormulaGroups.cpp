@@ -15,15 +15,13 @@ struct HerbList
     int count = 0;
 };
 
-std::optional<HerbList> keptHerbs(const QString &list, DataError *error)
+Result<HerbList> keptHerbs(const QString &list)
 {
     QStringList kept;
     for (const QString &entry : rules::herbEntries(list)) {
         const std::optional<rules::HerbEntry> herb = rules::readHerbEntry(entry);
-        if (!herb) {
-            *error = QStringLiteral("规则数据错误：组方药物“%1”不足四项").arg(entry);
-            return std::nullopt;
-        }
+        if (!herb)
+            return Failure{QStringLiteral("规则数据错误：组方药物“%1”不足四项").arg(entry)};
         if (!herb->id.isEmpty())
             kept << entry;
     }
@@ -32,16 +30,14 @@ std::optional<HerbList> keptHerbs(const QString &list, DataError *error)
 
 } // namespace
 
-bool ChkIds(const QString &ids, const QString &idsNum, const QString &symIds, DataError *error)
+Result<bool> ChkIds(const QString &ids, const QString &idsNum, const QString &symIds)
 {
     if (ids.isEmpty())
         return true;
     QString bad;
     const std::optional<QList<int>> need = rules::readRuleNumbers(idsNum, &bad);
-    if (!need) {
-        *error = QStringLiteral("规则数据错误：组方条件数“%1”不是整数").arg(bad);
-        return false;
-    }
+    if (!need)
+        return Failure{QStringLiteral("规则数据错误：组方条件数“%1”不是整数").arg(bad)};
     std::array<int, rules::RuleGroupSlots> have{};
     const QList<QStringList> groups = rules::readRuleGroups(ids);
     for (qsizetype i = 0; i < groups.size(); ++i) {
@@ -73,27 +69,26 @@ Sql herbGroupStatement(const QString &table, int primaryId)
                {primaryId, 8});
 }
 
-DataError selectHerbGroups(ResultSet &rows, const QString &symIds, const std::function<void(const HerbGroup &)> &show)
+Result<void> selectHerbGroups(ResultSet &rows, const QString &symIds, const std::function<void(const HerbGroup &)> &show)
 {
     // Types 8, 9 and 10: how many of each are shown.
     const std::array<int, 3> limits = {1, 3, 2};
     std::array<int, 3> shown{};
-    DataError error;
     for (rows.first(); !rows.eof(); rows.next()) {
         const int type = rows.integer(QStringLiteral("type"));
         if (type < 8 || type > 10 || shown[type - 8] >= limits[type - 8])
             continue;
-        const bool passes = ChkIds(rows.text(QStringLiteral("ids")), rows.text(QStringLiteral("idsNum")), symIds, &error);
-        if (!error.isEmpty())
-            return error;
+        const Result<bool> passes = ChkIds(rows.text(QStringLiteral("ids")), rows.text(QStringLiteral("idsNum")), symIds);
         if (!passes)
+            return Failure{passes.error()};
+        if (!*passes)
             continue;
-        const std::optional<HerbList> main = keptHerbs(rows.text(QStringLiteral("herIds")), &error);
+        const Result<HerbList> main = keptHerbs(rows.text(QStringLiteral("herIds")));
         if (!main)
-            return error;
+            return Failure{main.error()};
         HerbGroup g;
         g.tag = type - 7;
-        g.synId = rows.text(QStringLiteral("id"));
+        g.id = rows.integer(QStringLiteral("id"));
         g.synName = rows.text(QStringLiteral("syn"));
         g.PreName = CutName(rows.text(QStringLiteral("pre"))) + QLatin1Char(' ') + QString::number(main->count)
                 + QStringLiteral("味");
@@ -101,9 +96,9 @@ DataError selectHerbGroups(ResultSet &rows, const QString &symIds, const std::fu
         g.author = rows.text(QStringLiteral("author"));
         g.herIds = main->text;
         if (type != 10) {
-            const std::optional<HerbList> sub = keptHerbs(rows.text(QStringLiteral("herIdsSub")), &error);
+            const Result<HerbList> sub = keptHerbs(rows.text(QStringLiteral("herIdsSub")));
             if (!sub)
-                return error;
+                return Failure{sub.error()};
             g.PreSubName = CutName(rows.text(QStringLiteral("preSub"))) + QString::number(sub->count)
                     + QStringLiteral("味");
             g.herIdsSub = sub->text;
@@ -114,7 +109,7 @@ DataError selectHerbGroups(ResultSet &rows, const QString &symIds, const std::fu
         show(g);
         ++shown[type - 8];
     }
-    return error;
+    return {};
 }
 
 ResultSet *CatalogHerbGroups::groupsFor(int primaryId)
@@ -125,7 +120,7 @@ ResultSet *CatalogHerbGroups::groupsFor(int primaryId)
     return m_db.getDBAPIPreHerbGrp(herbGroupStatement(QStringLiteral("ai_tcm.pre_herb_grp"), primaryId), primaryId);
 }
 
-DataError GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const QString &SymIds,
+Result<void> GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const QString &SymIds,
                      const std::function<void(const HerbGroup &)> &show)
 {
     if (PrimaryId.isEmpty())

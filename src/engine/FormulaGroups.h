@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Result.h"
 #include "data/Sql.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TDMServer;
 struct HerbGroup
 {
     int tag = 0;               // 1, 2, 3 for the group types 8, 9, 10
-    QString synId;             // the group row's id
+    int id = 0;                // the group's own row (pre_herb_grp.id), not a syndrome
     QString synName;
     QString PreId = QStringLiteral("0");
     QString PreName;           // main formula name and its number of herbs
@@ -33,12 +34,9 @@ struct HerbGroup
     QString acuUseway;         // types 8 and 9
 };
 
-// The result of a step that may meet malformed rule data: empty, or the message that ended it.
-using DataError = QString;
-
 // ChkIds: whether symIds (codes joined by ",") holds, for every group of ids, at least the
-// number idsNum gives for it. Sets *error on a number that is not an integer.
-bool ChkIds(const QString &ids, const QString &idsNum, const QString &symIds, DataError *error);
+// number idsNum gives for it. Fails on a number that is not an integer (malformed rule data).
+Result<bool> ChkIds(const QString &ids, const QString &idsNum, const QString &symIds);
 
 // CutName: the text before the first "（" or, when there is none, the first "(".
 QString CutName(const QString &str);
@@ -49,7 +47,7 @@ Sql herbGroupStatement(const QString &table, int primaryId);
 
 // Walks rows (the statement's result from its first row) and hands every group shown for
 // the patient's codes to show: the first passing row of type 8, three of type 9, two of type 10.
-DataError selectHerbGroups(ResultSet &rows, const QString &symIds, const std::function<void(const HerbGroup &)> &show);
+Result<void> selectHerbGroups(ResultSet &rows, const QString &symIds, const std::function<void(const HerbGroup &)> &show);
 
 // Where the groups of a primary finding come from. nullptr: nothing to show (a failed read
 // has been reported by whoever read).
@@ -73,5 +71,5 @@ private:
 };
 
 // GetHerbGrp: the groups of PrimaryId (a finding id) shown for SymIds. Nothing without a primary finding.
-DataError GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const QString &SymIds,
+Result<void> GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const QString &SymIds,
                      const std::function<void(const HerbGroup &)> &show);

@@ -18,7 +18,7 @@ struct RecordingLinks : FormulaOpener, OrderForms
 {
     void openFormulaGroup(const FormulaSlot &slot, const QString &synName, const QString &primaryId) override
     {
-        opened << QStringLiteral("group %1 syn %2 %3 primary %4").arg(slot.groupId).arg(slot.synId).arg(synName, primaryId);
+        opened << QStringLiteral("group %1 syn %2 %3 primary %4").arg(slot.group.id).arg(slot.synId).arg(synName, primaryId);
     }
     void openCardFormula(const SyndromeCard &card, int line, const QString &) override
     {
@@ -183,7 +183,7 @@ private Q_SLOTS:
         const QList<FormulaSlot> &groups = c.presenter.result().formulaSlots;
         const auto it = std::find_if(groups.begin(), groups.end(), [](const FormulaSlot &s) { return s.group.synName == QStringLiteral("营卫不和证"); });
         QVERIFY(it != groups.end());
-        QCOMPARE(it->groupId, 4);
+        QCOMPARE(it->group.id, 4);
         QCOMPARE(QString::number(it->synId), world.syndromeId(QStringLiteral("营卫不和证")));
         c.presenter.openSlot(int(it - groups.begin()));
         QCOMPARE(links.opened.last(), QStringLiteral("group 4 syn %1 营卫不和证 primary %2")

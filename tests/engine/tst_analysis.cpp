@@ -67,7 +67,7 @@ QString shown(const QList<HerbGroup> &groups)
 {
     QStringList out;
     for (const HerbGroup &g : groups)
-        out << QStringLiteral("%1:%2").arg(g.tag).arg(g.synId);
+        out << QStringLiteral("%1:%2").arg(g.tag).arg(g.id);
     return out.join(u' ');
 }
 
@@ -138,16 +138,16 @@ private Q_SLOTS:
         QFETCH(QString, idsNum);
         QFETCH(QString, symIds);
         QFETCH(bool, passes);
-        DataError error;
-        QCOMPARE(ChkIds(ids, idsNum, symIds, &error), passes);
-        QVERIFY(error.isEmpty());
+        const Result<bool> checked = ChkIds(ids, idsNum, symIds);
+        QVERIFY(checked);
+        QCOMPARE(*checked, passes);
     }
 
     void chkIdsRejectsANonNumber()
     {
-        DataError error;
-        QVERIFY(!ChkIds(QStringLiteral("00012"), QStringLiteral("x"), QStringLiteral("00012"), &error));
-        QVERIFY(error.contains(u'x'));
+        const Result<bool> checked = ChkIds(QStringLiteral("00012"), QStringLiteral("x"), QStringLiteral("00012"));
+        QVERIFY(!checked);
+        QVERIFY(checked.error().contains(u'x'));
     }
 
     void cutName_data()
@@ -188,8 +188,7 @@ private Q_SLOTS:
         rows.prepend(GroupRow{8, QStringLiteral("00099"), QStringLiteral("1")}); // its rule fails
         GroupFile file(rows);
         QList<HerbGroup> groups;
-        QVERIFY(selectHerbGroups(file.rows(), QStringLiteral("00012,01294"), [&](const HerbGroup &g) { groups << g; })
-                        .isEmpty());
+        QVERIFY(selectHerbGroups(file.rows(), QStringLiteral("00012,01294"), [&](const HerbGroup &g) { groups << g; }));
         QCOMPARE(shown(groups), expected);
     }
 
@@ -198,7 +197,7 @@ private Q_SLOTS:
         GroupFile file({GroupRow{8, {}, {}, QStringLiteral("1,桂枝,9,g|,生姜,3,片|2,白芍,9,g"), {}, QStringLiteral("1")},
                         GroupRow{10, {}, {}, QStringLiteral("5,甘草,6,g"), QStringLiteral("1,桂枝,9,g")}});
         QList<HerbGroup> groups;
-        QVERIFY(selectHerbGroups(file.rows(), {}, [&](const HerbGroup &g) { groups << g; }).isEmpty());
+        QVERIFY(selectHerbGroups(file.rows(), {}, [&](const HerbGroup &g) { groups << g; }));
         QCOMPARE(groups.size(), 2);
         const HerbGroup &g = groups[0];
         QCOMPARE(g.PreName, QStringLiteral("桂枝汤 2味"));
@@ -220,8 +219,9 @@ private Q_SLOTS:
     {
         GroupFile file({GroupRow{9, {}, {}, QStringLiteral("1,桂枝,9")}});
         int shownCount = 0;
-        const DataError error = selectHerbGroups(file.rows(), {}, [&](const HerbGroup &) { ++shownCount; });
-        QVERIFY(error.contains(QStringLiteral("1,桂枝,9")));
+        const Result<void> selected = selectHerbGroups(file.rows(), {}, [&](const HerbGroup &) { ++shownCount; });
+        QVERIFY(!selected);
+        QVERIFY(selected.error().contains(QStringLiteral("1,桂枝,9")));
         QCOMPARE(shownCount, 0);
     }
 

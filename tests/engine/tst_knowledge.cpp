@@ -14,7 +14,7 @@ QString shown(const QList<HerbGroup> &groups)
 {
     QStringList out;
     for (const HerbGroup &g : groups)
-        out << QStringLiteral("%1:%2").arg(g.tag).arg(g.synId);
+        out << QStringLiteral("%1:%2").arg(g.tag).arg(g.id);
     return out.join(u' ');
 }
 
@@ -124,19 +124,19 @@ private Q_SLOTS:
         CatalogHerbGroups source(dm);
         QList<HerbGroup> groups;
         const auto collect = [&](const HerbGroup &g) { groups << g; };
-        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
+        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect));
         QCOMPARE(shown(groups), QStringLiteral("2:1"));
 
         QVERIFY(insert(2, 7));
         groups.clear();
-        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
+        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect));
         QCOMPARE(shown(groups), QStringLiteral("2:1")); // the open result, read again from its first row
 
         groups.clear();
-        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect).isEmpty());
-        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect).isEmpty());
+        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect));
+        QVERIFY(GetHerbGrp(source, QStringLiteral("7"), {}, collect));
         QCOMPARE(shown(groups), QStringLiteral("2:2 2:1"));
-        QVERIFY(GetHerbGrp(source, QString(), {}, collect).isEmpty());
+        QVERIFY(GetHerbGrp(source, QString(), {}, collect));
         QCOMPARE(groups.size(), 2);
         QVERIFY(s.errors().reports.isEmpty());
     }

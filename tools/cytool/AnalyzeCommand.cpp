@@ -38,7 +38,7 @@ private:
 
 QJsonObject groupJson(const HerbGroup &g)
 {
-    return {{QStringLiteral("tag"), g.tag},          {QStringLiteral("id"), g.synId},
+    return {{QStringLiteral("tag"), g.tag},          {QStringLiteral("id"), g.id},
             {QStringLiteral("syn"), g.synName},      {QStringLiteral("pre"), g.PreName},
             {QStringLiteral("preSub"), g.PreSubName}, {QStringLiteral("hint"), g.Hint},
             {QStringLiteral("herIds"), g.herIds},    {QStringLiteral("herIdsSub"), g.herIdsSub},
@@ -124,7 +124,7 @@ int runAnalyze(const QStringList &args)
     cli::print(QStringLiteral("codes: ") + result.SymIds);
     cli::print(QStringLiteral("findings string: ") + findingsString);
     for (const HerbGroup &g : result.groups)
-        cli::print(QStringLiteral("group %1 %2: %3 %4").arg(g.tag).arg(g.synId, g.PreName, g.PreSubName));
+        cli::print(QStringLiteral("group %1 %2: %3 %4").arg(g.tag).arg(g.id).arg(g.PreName, g.PreSubName));
     for (const TIll &ill : result.syndromes)
         cli::print(QStringLiteral("%1\t%2\t%3\t%4").arg(ill.Id).arg(ill.SymWeight).arg(ill.SymCount).arg(ill.Name));
     if (result.withoutChief)

@@ -16,14 +16,13 @@ int runChkIds(const QStringList &args)
     int code = cli::Ok;
     if (!cli::parse(p, args, QStringLiteral("Tests a formula group's rule against a patient's codes; prints true or false."), &code))
         return code;
-    DataError error;
-    const bool passes = ChkIds(p.value(QStringLiteral("ids")), p.value(QStringLiteral("num")),
-                               p.value(QStringLiteral("symids")), &error);
-    if (!error.isEmpty())
-        return cli::fail(command, error);
+    const Result<bool> passes = ChkIds(p.value(QStringLiteral("ids")), p.value(QStringLiteral("num")),
+                                       p.value(QStringLiteral("symids")));
+    if (!passes)
+        return cli::fail(command, passes.error());
     if (p.isSet(QStringLiteral("json")))
-        cli::printJson(QJsonDocument(QJsonObject{{QStringLiteral("passes"), passes}}));
+        cli::printJson(QJsonDocument(QJsonObject{{QStringLiteral("passes"), *passes}}));
     else
-        cli::print(passes ? QStringLiteral("true") : QStringLiteral("false"));
+        cli::print(*passes ? QStringLiteral("true") : QStringLiteral("false"));
     return cli::Ok;
 }
