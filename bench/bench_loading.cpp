@@ -2,11 +2,11 @@
 // aliases from the local knowledge file, every name deciphered, through the gateway.
 #include "data/AppSettings.h"
 #include "data/DbConnection.h"
+#include "data/TextCipher.h"
+#include "data/Transaction.h"
 #include "engine/KnowledgeBase.h"
 #include "support/RuleGenerator.h"
 #include "support/ScratchServer.h"
-#include "data/TextCipher.h"
-#include "data/Transaction.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // Syndrome scoring: the compiled index against the plain walk, and how one analysis grows
 // with the size of the syndrome table.
 #include "engine/ReferenceScorer.h"
-#include "support/RuleGenerator.h"
 #include "engine/SyndromeIndex.h"
+#include "support/RuleGenerator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 #include "app/TLoginFrm.h"
 
-#include "session/Accounts.h"
+#include "app/TRegUnitsFrm.h"
+#include "app/VersionCheck.h"
 #include "data/AppSettings.h"
+#include "session/Accounts.h"
+#include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
-#include "session/ClinicSession.h"
-#include "app/TRegUnitsFrm.h"
-#include "app/VersionCheck.h"
 #include "widgets/WindowMover.h"
 
 #include <QAction>

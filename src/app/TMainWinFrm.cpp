@@ -1,11 +1,11 @@
 #include "app/TMainWinFrm.h"
 
 #include "data/AppSettings.h"
+#include "session/Rights.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GridColumns.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
-#include "session/Rights.h"
 #include "widgets/WindowMover.h"
 
 #include <QAbstractScrollArea>

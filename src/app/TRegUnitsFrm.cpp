@@ -1,7 +1,7 @@
 #include "app/TRegUnitsFrm.h"
 
-#include "widgets/ClickLabel.h"
 #include "app/ClinicSignUp.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/FormRows.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"

@@ -1,13 +1,13 @@
 #include "app/Workstation.h"
 
+#include "app/TLoginFrm.h"
+#include "app/TMainWinFrm.h"
+#include "app/TUptPwdFrm.h"
 #include "consult/ConsultationPresenter.h"
 #include "consult/ui/TAiMainFrm.h"
 #include "consult/ui/TSynFrm.h"
 #include "data/AppSettings.h"
 #include "widgets/MessageService.h"
-#include "app/TLoginFrm.h"
-#include "app/TMainWinFrm.h"
-#include "app/TUptPwdFrm.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/AppPaths.h"
 #include "app/MessageErrorSink.h"
+#include "data/AppPaths.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 #include "session/ClinicSession.h"

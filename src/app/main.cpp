@@ -1,8 +1,8 @@
 // The clinic workstation.
+#include "app/Workstation.h"
 #include "data/AppPaths.h"
 #include "widgets/Look.h"
 #include "widgets/MsgBoxService.h"
-#include "app/Workstation.h"
 
 #include <QApplication>
 

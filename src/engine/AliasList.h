@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Knowledge.h"
 #include "data/Sql.h"
+#include "engine/Knowledge.h"
 
 #include <QList>
 

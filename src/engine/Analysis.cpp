@@ -1,7 +1,7 @@
 #include "engine/Analysis.h"
 
-#include "engine/AliasList.h"
 #include "data/DelimitedText.h"
+#include "engine/AliasList.h"
 #include "engine/RuleCodec.h"
 #include "engine/SyndromeTable.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "engine/Knowledge.h"
 #include "engine/ScoreTypes.h"
-#include "data/Sql.h"
 
 #include <QList>
 

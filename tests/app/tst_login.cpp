@@ -1,18 +1,18 @@
 // Login, remembered credentials, version check, clinic sign-up and password
 // change against real central servers (SQLite and PostgreSQL).
-#include "session/Accounts.h"
-#include "widgets/ClickLabel.h"
-#include "data/DbConnection.h"
-#include "widgets/Look.h"
 #include "app/MessageErrorSink.h"
-#include "RecordingMessages.h"
-#include "support/ScratchServer.h"
-#include "ShellFixture.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TRegUnitsFrm.h"
 #include "app/TUptPwdFrm.h"
 #include "app/Workstation.h"
+#include "data/DbConnection.h"
+#include "RecordingMessages.h"
+#include "session/Accounts.h"
+#include "ShellFixture.h"
+#include "support/ScratchServer.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
 
 #include <QAction>
 #include <QApplication>

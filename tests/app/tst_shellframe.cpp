@@ -1,17 +1,17 @@
 // The frame of the workstation: message box, dialog base, main window chrome,
 // function menu and rights, start-up loading, size toggle, wheel routing.
+#include "app/StartupLoadPanel.h"
+#include "app/TMainWinFrm.h"
 #include "data/AppSettings.h"
+#include "MainWindowFixture.h"
+#include "RecordingMessages.h"
+#include "session/Rights.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 #include "widgets/MsgBoxService.h"
-#include "RecordingMessages.h"
-#include "session/Rights.h"
-#include "app/StartupLoadPanel.h"
 #include "widgets/TBaseFrm.h"
-#include "app/TMainWinFrm.h"
 #include "widgets/TMsgBoxFrm.h"
-#include "MainWindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

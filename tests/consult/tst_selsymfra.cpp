@@ -1,9 +1,9 @@
 // The finding chip: its name and colours as a normal and as the primary
 // finding, its size, and the requests it passes on to its owner.
 #include "consult/ui/TSelSymFra.h"
+#include "support/Widgets.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
-#include "support/Widgets.h"
 
 #include <QMenu>
 #include <QSignalSpy>

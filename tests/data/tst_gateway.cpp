@@ -1,6 +1,6 @@
 #include "data/DbConnection.h"
-#include "support/ScratchServer.h"
 #include "data/Schema.h"
+#include "support/ScratchServer.h"
 
 #include <QDate>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
+#include "data/ResultSet.h"
 #include "engine/AliasList.h"
 #include "engine/Analysis.h"
 #include "engine/FormulaGroups.h"
-#include "data/ResultSet.h"
 #include "engine/SyndromeTable.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "engine/ReferenceScorer.h"
-#include "support/RuleGenerator.h"
 #include "engine/SyndromeIndex.h"
+#include "support/RuleGenerator.h"
 
 #include <QTest>
 

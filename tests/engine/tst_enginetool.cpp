@@ -1,6 +1,6 @@
 #include "data/AppSettings.h"
-#include "support/ProgramRun.h"
 #include "data/TextCipher.h"
+#include "support/ProgramRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,8 +5,8 @@
 #include "kb/KbSources.h"
 
 #include "data/DbConnection.h"
-#include "support/ScratchServer.h"
 #include "data/TextCipher.h"
+#include "support/ScratchServer.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // A row of the patient search list: what it shows of a patient, its size and
 // button, and the visit it asks for.
 #include "records/ui/TPatInfoModFra.h"
-#include "widgets/Look.h"
 #include "support/Widgets.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // A herb row of the prescription pad: its boxes, the delete image under the
 // pointer, clearing, and the edits and clicks it reports.
 #include "rx/ui/THerbModFra.h"
-#include "widgets/Look.h"
 #include "support/Widgets.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QLineEdit>

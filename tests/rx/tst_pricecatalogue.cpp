@@ -2,9 +2,9 @@
 // treatment definitions, and the id lookups on them.
 #include "data/AppSettings.h"
 #include "data/DbConnection.h"
+#include "data/TextCipher.h"
 #include "rx/HerbPriceCatalogue.h"
 #include "support/ScratchServer.h"
-#include "data/TextCipher.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -2,11 +2,11 @@
 #include "Commands.h"
 #include "KnowledgeFiles.h"
 
-#include "engine/AliasList.h"
 #include "data/AppSettings.h"
+#include "data/TextCipher.h"
+#include "engine/AliasList.h"
 #include "engine/Analysis.h"
 #include "engine/SyndromeTable.h"
-#include "data/TextCipher.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "data/AppSettings.h"
 #include "Cli.h"
 #include "Commands.h"
+#include "data/AppSettings.h"
 #include "data/TextCipher.h"
 
 #include <QJsonObject>

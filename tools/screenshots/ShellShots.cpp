@@ -1,14 +1,14 @@
 #include "Shots.h"
 
-#include "data/AppSettings.h"
-#include "widgets/Look.h"
-#include "widgets/MessageService.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
-#include "widgets/TMsgBoxFrm.h"
 #include "app/TRegUnitsFrm.h"
 #include "app/TUptPwdFrm.h"
 #include "app/Workstation.h"
+#include "data/AppSettings.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
+#include "widgets/TMsgBoxFrm.h"
 
 #include <QApplication>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "Shots.h"
 
 #include "data/AppSettings.h"
+#include "support/ReleaseServer.h"
 #include "updater/Release.h"
 #include "updater/ReleaseArchive.h"
-#include "support/ReleaseServer.h"
 #include "updater/ReleaseSignature.h"
 #include "updater/TForm1.h"
 #include "updater/UpdaterMessages.h"
