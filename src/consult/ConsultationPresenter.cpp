@@ -1,6 +1,7 @@
 #include "consult/ConsultationPresenter.h"
 
 #include "consult/ScreenLinks.h"
+#include "session/OrderForms.h"
 #include "data/AppSettings.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
@@ -21,9 +22,8 @@ const QString Male = QStringLiteral("男");
 
 } // namespace
 
-// Until the prescription screens are there, their links tell the user so; a
-// stored visit's orders are left where they are.
-class UnavailableLinks : public FormulaOpener, public OrderForms
+// Until the prescription editor is there, its links tell the user so.
+class UnavailableLinks : public FormulaOpener
 {
 public:
     explicit UnavailableLinks(ConsultationPresenter &presenter) : m_presenter(presenter) {}
@@ -31,8 +31,6 @@ public:
     void openFormulaGroup(const FormulaSlot &, const QString &, const QString &) override { tell(); }
     void openCardFormula(const SyndromeCard &, int, const QString &) override { tell(); }
     void openReferenceFormulas(int, const QString &, const QString &) override { tell(); }
-    void clearOrders() override {}
-    void loadOrder(const QString &) override {}
 
 private:
     void tell() { Q_EMIT m_presenter.notice(NotAvailableText); }
@@ -44,7 +42,7 @@ ConsultationPresenter::ConsultationPresenter(ClinicSession &session, QObject *pa
     , m_session(session)
     , m_unavailable(std::make_unique<UnavailableLinks>(*this))
     , m_opener(m_unavailable.get())
-    , m_orders(m_unavailable.get())
+    , m_orders(&m_noOrders)
 {
     m_findings.setPrimaryCapable([this](const analysis::Finding &f) {
         return m_session.knowledge().aliases().GetPrimaryTagById(f.id) == u"1";
@@ -60,7 +58,7 @@ void ConsultationPresenter::setFormulaOpener(FormulaOpener *opener)
 
 void ConsultationPresenter::setOrderForms(OrderForms *forms)
 {
-    m_orders = forms ? forms : m_unavailable.get();
+    m_orders = forms ? forms : &m_noOrders;
 }
 
 // The finding search offers women's findings only when the gender reads "女";

@@ -4,12 +4,12 @@
 #include "consult/FindingsModel.h"
 #include "consult/SearchResults.h"
 #include "data/Result.h"
+#include "session/OrderForms.h"
 
 #include <QObject>
 
 class ClinicSession;
 class FormulaOpener;
-class OrderForms;
 
 // A finding offered by an option page or the hint strip, ticked or unticked by a click.
 struct OptionEntry
@@ -33,8 +33,8 @@ public:
     explicit ConsultationPresenter(ClinicSession &session, QObject *parent = nullptr);
     ~ConsultationPresenter() override;
 
-    // Where chosen formulas and stored orders go; both default to telling the
-    // user that the function is not available yet.
+    // Where chosen formulas go (by default the user is told that the function
+    // is not available yet) and the order forms a stored visit is loaded into.
     void setFormulaOpener(FormulaOpener *opener);
     void setOrderForms(OrderForms *forms);
 
@@ -102,6 +102,7 @@ private:
     QList<OptionEntry> m_hints;
     AnalysisView m_view;
     std::unique_ptr<class UnavailableLinks> m_unavailable;
+    NoOrderForms m_noOrders;
     FormulaOpener *m_opener;
     OrderForms *m_orders;
 };

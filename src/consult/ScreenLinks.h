@@ -16,15 +16,3 @@ public:
     // The reference formulas of a syndrome entered as a diagnosis.
     virtual void openReferenceFormulas(int synId, const QString &title, const QString &primaryId) = 0;
 };
-
-// The order forms of the prescription bar as the consultation sees them.
-class OrderForms
-{
-public:
-    virtual ~OrderForms() = default;
-    // ClearItem: empties the pads and orders.
-    virtual void clearOrders() = 0;
-    // One content piece of a stored visit; its first character is the order tag
-    // ("1", "2" herbal prescriptions, "3" patent medicines, "4" therapy).
-    virtual void loadOrder(const QString &piece) = 0;
-};

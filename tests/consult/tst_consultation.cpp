@@ -30,6 +30,9 @@ struct RecordingLinks : FormulaOpener, OrderForms
     }
     void clearOrders() override { opened << QStringLiteral("clear"); }
     void loadOrder(const QString &piece) override { opened << QStringLiteral("order ") + piece; }
+    QString blockingMessage() const override { return {}; }
+    QString content() const override { return {}; }
+    Money fee() const override { return {}; }
 
     QStringList opened;
 };
