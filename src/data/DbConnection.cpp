@@ -16,10 +16,29 @@ QString nextConnectionName()
     return QStringLiteral("cy-connection-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-bool run(DbConnection &connection, const Sql &sql, QString *error)
+bool runStatement(DbConnection &connection, const Sql &sql, QString *error)
 {
     QSqlQuery query(connection.database());
     return connection.exec(query, sql, error);
+}
+
+// A statement every server refuses: what an injected failure runs instead of the planned one.
+const QString FailingStatement = QStringLiteral("SELECT cy_injected_fault()");
+
+// Whether the server refused a row for a unique key: SQLSTATE 23505 on PostgreSQL,
+// the extended codes of a UNIQUE or PRIMARY KEY constraint on SQLite.
+bool isUniqueViolation(const Dialect &dialect, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    switch (dialect.kind()) {
+    case Dialect::Kind::Postgres:
+        return code == QLatin1String("23505");
+    case Dialect::Kind::Sqlite:
+        return code == QLatin1String("2067") || code == QLatin1String("1555");
+    case Dialect::Kind::Access:
+        return false;
+    }
+    return false;
 }
 
 // The embedded server's yearly archives present in its folder: tcm_2024.db, ...
@@ -39,14 +58,14 @@ bool setUpEmbeddedServer(DbConnection &c, const QString &dir, QString *error)
 {
     QStringList catalogs{QStringLiteral("ai_tcm"), QStringLiteral("img")};
     catalogs += archiveCatalogs(dir);
-    if (!run(c, Sql(QStringLiteral("PRAGMA journal_mode=WAL")), error)
-        || !run(c, Sql(QStringLiteral("PRAGMA foreign_keys=ON")), error))
+    if (!runStatement(c, Sql(QStringLiteral("PRAGMA journal_mode=WAL")), error)
+        || !runStatement(c, Sql(QStringLiteral("PRAGMA foreign_keys=ON")), error))
         return false;
     for (const QString &catalog : catalogs) {
         // Catalog names come from the fixed list above or from the tcm_YYYY pattern.
         const QString file = QDir(dir).filePath(catalog + QStringLiteral(".db"));
-        if (!run(c, Sql(QStringLiteral("ATTACH DATABASE ? AS ") + catalog, {file}), error)
-            || !run(c, Sql(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(catalog)), error))
+        if (!runStatement(c, Sql(QStringLiteral("ATTACH DATABASE ? AS ") + catalog, {file}), error)
+            || !runStatement(c, Sql(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(catalog)), error))
             return false;
     }
     return true;
@@ -54,8 +73,8 @@ bool setUpEmbeddedServer(DbConnection &c, const QString &dir, QString *error)
 
 bool setUpPostgres(DbConnection &c, QString *error)
 {
-    return run(c, Sql(QStringLiteral("SET search_path TO tcm, public")), error)
-        && run(c, Sql(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+    return runStatement(c, Sql(QStringLiteral("SET search_path TO tcm, public")), error)
+        && runStatement(c, Sql(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
                       {QString::fromUtf8(QTimeZone::systemTimeZoneId())}), error);
 }
 
@@ -153,52 +172,113 @@ void DbConnection::close()
 bool DbConnection::isAlive()
 {
     QString ignored;
-    return database().isOpen() && run(*this, Sql(QStringLiteral("SELECT 1")), &ignored);
+    return database().isOpen() && runStatement(*this, Sql(QStringLiteral("SELECT 1")), &ignored);
 }
 
 bool DbConnection::exec(QSqlQuery &query, const Sql &sql, QString *error) const
 {
+    Result<void> done = run(query, sql);
+    if (!done)
+        *error = done.error();
+    return done.ok();
+}
+
+Result<void> DbConnection::run(QSqlQuery &query, const Sql &sql) const
+{
     query.setForwardOnly(true);
-    const QString text = m_dialect.statement(sql.text);
+    const Fault fault = faultFor(sql.text);
+    const QString text = fault == Fault::Fail ? FailingStatement : m_dialect.statement(sql.text);
+    const QVariantList params = fault == Fault::Fail ? QVariantList() : sql.params;
     // PostgreSQL cannot prepare every statement (SET, CREATE DATABASE), so one
     // without values runs directly.
-    bool ok = sql.params.isEmpty() ? query.exec(text) : query.prepare(text);
-    if (ok && !sql.params.isEmpty()) {
-        for (const QVariant &value : sql.params)
+    bool ok = params.isEmpty() ? query.exec(text) : query.prepare(text);
+    if (ok && !params.isEmpty()) {
+        for (const QVariant &value : params)
             query.addBindValue(m_dialect.bindable(value));
         ok = query.exec();
     }
     if (!ok) {
-        *error = query.lastError().text();
-        return false;
+        const QSqlError error = query.lastError();
+        return Failure{error.text(), isUniqueViolation(m_dialect, error) ? Failure::Kind::UniqueViolation
+                                                                         : Failure::Kind::Error};
     }
-    return true;
+    if (fault == Fault::LoseConnectionAfter) {
+        database().close();
+        return Failure{QStringLiteral("the connection was lost (injected)")};
+    }
+    return {};
+}
+
+Result<void> DbConnection::begin()
+{
+    QSqlDatabase db = database();
+    const bool sqlite = m_dialect.kind() == Dialect::Kind::Sqlite;
+    return runPlanned(QStringLiteral("BEGIN"), [&db, sqlite]() -> Result<void> {
+        QSqlQuery query(db);
+        if (sqlite ? !query.exec(QStringLiteral("BEGIN IMMEDIATE")) : !db.transaction())
+            return Failure{(sqlite ? query.lastError() : db.lastError()).text()};
+        return {};
+    });
+}
+
+Result<void> DbConnection::commit()
+{
+    QSqlDatabase db = database();
+    return runPlanned(QStringLiteral("COMMIT"), [&db]() -> Result<void> {
+        if (!db.commit())
+            return Failure{db.lastError().text()};
+        return {};
+    });
+}
+
+Result<void> DbConnection::rollback()
+{
+    QSqlDatabase db = database();
+    // A connection that has gone took its transaction with it.
+    if (db.isOpen() && !db.rollback())
+        return Failure{db.lastError().text()};
+    return {};
+}
+
+Result<void> DbConnection::runPlanned(const QString &statement, const std::function<Result<void>()> &work)
+{
+    switch (faultFor(statement)) {
+    case Fault::None:
+        return work();
+    case Fault::Fail: {
+        QSqlQuery query(database());
+        return run(query, Sql(FailingStatement));
+    }
+    case Fault::LoseConnectionAfter:
+        if (Result<void> done = work(); !done)
+            return done;
+        close();
+        return Failure{QStringLiteral("the connection was lost (injected)")};
+    }
+    return work();
 }
 
 Result<ResultSet> DbConnection::read(const Sql &sql) const
 {
     QSqlQuery query(database());
-    QString error;
-    if (!exec(query, sql, &error))
-        return Failure{error};
+    if (Result<void> done = run(query, sql); !done)
+        return done.failure();
     return ResultSet::fromQuery(query);
 }
 
 Result<int> DbConnection::write(const Sql &sql) const
 {
     QSqlQuery query(database());
-    QString error;
-    if (!exec(query, sql, &error))
-        return Failure{error};
+    if (Result<void> done = run(query, sql); !done)
+        return done.failure();
     return query.numRowsAffected();
 }
 
 Result<qint64> DbConnection::insert(const Sql &sql, const QString &idColumn) const
 {
     QSqlQuery query(database());
-    QString error;
-    if (!exec(query, Sql(m_dialect.returning(sql.text, idColumn), sql.params), &error))
-        return Failure{error};
+    if (Result<void> done = run(query, Sql(m_dialect.returning(sql.text, idColumn), sql.params)); !done)
+        return done.failure();
     const QVariant id = query.next() ? query.value(0) : query.lastInsertId();
     if (!id.isValid() || id.isNull())
         return Failure{QStringLiteral("the server did not return the id of the new row")};

@@ -41,6 +41,15 @@ public:
 
     // Prepares, binds and runs one statement on the open connection.
     bool exec(QSqlQuery &query, const Sql &sql, QString *error) const;
+    // The same, telling a unique key's refusal apart from other failures.
+    Result<void> run(QSqlQuery &query, const Sql &sql) const;
+
+    // A transaction on the open connection. SQLite takes the write lock at the
+    // start, so that two writers never meet halfway (a reader that later writes
+    // would fail at once instead of waiting for the other).
+    Result<void> begin();
+    Result<void> commit();
+    Result<void> rollback();
 
     // One statement on the open connection (inside a running transaction when
     // one is open): its rows, the number of rows it changed, or for an INSERT
@@ -49,12 +58,23 @@ public:
     Result<int> write(const Sql &sql) const;
     Result<qint64> insert(const Sql &sql, const QString &idColumn) const;
 
+    // Tests make chosen statements fail on the server, or lose the connection
+    // right after a statement ran, to see what a failure at each step leaves
+    // behind. The plan sees the text of every statement before it runs, and
+    // "BEGIN" and "COMMIT" for the ends of a transaction.
+    enum class Fault { None, Fail, LoseConnectionAfter };
+    using FaultPlan = std::function<Fault(const QString &statement)>;
+    void setFaultPlan(FaultPlan plan) { m_faults = std::move(plan); }
+
 private:
     using Setup = std::function<bool(DbConnection &, QString *)>;
+    Fault faultFor(const QString &statement) const { return m_faults ? m_faults(statement) : Fault::None; }
+    Result<void> runPlanned(const QString &statement, const std::function<Result<void>()> &work);
     DbConnection(const QString &driver, Dialect dialect);
 
     QString m_name;
     Dialect m_dialect;
     QString m_requiredFile; // must exist before opening, so that a wrong path is not made an empty database
     Setup m_setup;
+    FaultPlan m_faults;
 };

@@ -27,12 +27,19 @@ public:
     // server can (SQLite and PostgreSQL); elsewhere the insert as it is.
     QString returning(const QString &insert, const QString &idColumn) const;
 
+    // A SELECT that locks the rows it reads until the transaction ends, where
+    // the server locks rows (PostgreSQL); SQLite's write transaction already
+    // holds the whole database.
+    QString forUpdate(const QString &select) const;
+
     // A value as it is bound: SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text,
     // so that they compare with what the database writes itself.
     QVariant bindable(const QVariant &value) const;
 
     // Expands the type words of schema statements: {ID} identity key, {TIMESTAMP},
     // {DATE}, {NOW} (the current local time as a column default), {REAL}, {BLOB}.
+    // A statement that begins with {POSTGRES} or {SQLITE} belongs to that server
+    // only: the other gets an empty statement.
     QString schemaStatement(const QString &ddl) const;
 
 private:

@@ -5,10 +5,19 @@
 #include <optional>
 #include <utility>
 
-// The failure side of a Result: what went wrong, in words a caller can show or log.
+// The failure side of a Result: what went wrong, in words a caller can show or log,
+// and what kind of failure it was where a caller acts on that.
 struct Failure
 {
+    enum class Kind {
+        Error,           // the work did not happen
+        UniqueViolation, // a unique key of the database refused the row
+        Missing,         // the row the work was meant for is not there
+        Unconfirmed,     // the connection went while committing: the work may or may not have happened
+    };
+
     QString message;
+    Kind kind = Kind::Error;
 };
 
 // A value or the message of why there is none, returned across the program's
@@ -27,7 +36,7 @@ public:
     {
     }
     Result(Failure failure)
-        : m_error(std::move(failure.message))
+        : m_failure(std::move(failure))
     {
     }
 
@@ -46,11 +55,12 @@ public:
     T valueOr(T fallback) const & { return m_value ? *m_value : std::move(fallback); }
 
     // Empty when the result holds a value.
-    const QString &error() const { return m_error; }
+    const QString &error() const { return m_failure.message; }
+    const Failure &failure() const { return m_failure; }
 
 private:
     std::optional<T> m_value;
-    QString m_error;
+    Failure m_failure;
 };
 
 // Success or the message of a failure, for work that yields no value.
@@ -61,15 +71,16 @@ public:
     Result() = default;
     Result(Failure failure)
         : m_failed(true)
-        , m_error(std::move(failure.message))
+        , m_failure(std::move(failure))
     {
     }
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const QString &error() const { return m_error; }
+    const QString &error() const { return m_failure.message; }
+    const Failure &failure() const { return m_failure; }
 
 private:
     bool m_failed = false;
-    QString m_error;
+    Failure m_failure;
 };

@@ -32,9 +32,10 @@ TDMServer::TDMServer(GatewayConfig config, ErrorSink &errors)
     , m_errors(errors)
     , m_local(DbConnection::localSqlite(m_config.localSqliteFile))
 {
-    // The local knowledge file stays open for the whole run.
+    // The local knowledge file stays open for the whole run; tools that only
+    // reach the central server name none.
     QString error;
-    if (!m_local->open(&error))
+    if (!m_config.localSqliteFile.isEmpty() && !m_local->open(&error))
         m_errors.report(error, ErrorSink::Style::StandardDialog);
 }
 
@@ -135,9 +136,16 @@ ResultSet *TDMServer::GetDBImg(const Sql &sql, QString *error)
 
 bool TDMServer::ExecSql(const Sql &sql, bool webSql)
 {
-    Result<int> written = withReconnect<int>(webSql ? central() : access(), [&sql](DbConnection &c) { return c.write(sql); });
-    if (!written)
+    if (webSql)
+        return write(sql).ok();
+    // The Access file is read-only knowledge; a write there is tried once.
+    QString error;
+    DbConnection &file = access();
+    Result<int> written = file.open(&error) ? file.write(sql) : Result<int>(Failure{error});
+    if (!written) {
+        m_lastError = written.error();
         logFailure("write failed:", written.error());
+    }
     return written.ok();
 }
 
@@ -162,16 +170,10 @@ Result<ResultSet> TDMServer::query(const Sql &sql)
 
 Result<int> TDMServer::write(const Sql &sql)
 {
-    Result<int> written = withReconnect<int>(central(), [&sql](DbConnection &c) { return c.write(sql); });
-    if (!written)
-        logFailure("write failed:", written.error());
-    return written;
+    return transactionOn<int>(central(), [&sql](Transaction &work) { return work.write(sql); });
 }
 
 Result<qint64> TDMServer::insert(const Sql &sql, const QString &idColumn)
 {
-    Result<qint64> id = withReconnect<qint64>(central(), [&](DbConnection &c) { return c.insert(sql, idColumn); });
-    if (!id)
-        logFailure("insert failed:", id.error());
-    return id;
+    return transactionOn<qint64>(central(), [&](Transaction &work) { return work.insert(sql, idColumn); });
 }

@@ -21,7 +21,7 @@ struct GatewayConfig
 {
     static GatewayConfig fromSettings(const AppPaths &paths, const AppSettings &settings);
 
-    QString localSqliteFile; // db/cy.db
+    QString localSqliteFile; // db/cy.db; empty in tools that reach only the central server
     QString localAccessFile; // db/loc.mdb
     QString accessDriver;    // ODBC driver for loc.mdb
     ServerConfig central;
@@ -37,9 +37,13 @@ struct GatewayConfig
 // Stores use the central calls that return values (query, write, insert,
 // inTransaction): they report nothing and leave the message to the caller.
 //
-// The central connection opens on first use and is kept; when a statement fails
-// and a round trip shows the connection has gone, it is opened again and the
-// statement (or the whole transaction) is run once more.
+// The central connection opens on first use and is kept. When work fails and a
+// round trip shows the connection has gone, the connection is opened again and
+// the work runs once more only where that cannot repeat what already happened:
+// a read, or a transaction that never reached its commit (the server rolled it
+// back). Every central write runs in a transaction. A commit whose connection
+// went is reported as a failure of kind Unconfirmed and never run again: it
+// may have been stored.
 class TDMServer
 {
 public:
@@ -75,13 +79,16 @@ public:
     Result<qint64> insert(const Sql &sql, const QString &idColumn);
     // Runs work inside one central transaction and commits when it succeeds; a
     // failure anywhere leaves nothing behind. Work may run twice when the
-    // connection had gone (the first run stored nothing), so it must not keep
-    // state between runs.
+    // connection had gone before the commit (the first run stored nothing), so
+    // it must not keep state between runs.
     template <typename T, typename Work>
     Result<T> inTransaction(Work work);
 
     // The text of the last failure, for logs and tools.
     const QString &lastError() const { return m_lastError; }
+
+    // See DbConnection::setFaultPlan: failures injected into the central connection.
+    void setCentralFaultPlan(DbConnection::FaultPlan plan) { central().setFaultPlan(std::move(plan)); }
 
     static const QString NetworkErrorText;
 
@@ -91,10 +98,13 @@ private:
     DbConnection &central();
     DbConnection &access();
     bool read(DbConnection &connection, const Sql &sql, ResultSet &slot);
+    // Reads: run once more on a new connection when the connection had gone.
     template <typename T, typename Work>
     Result<T> withReconnect(DbConnection &connection, Work work);
     template <typename T, typename Work>
     Result<T> transactionOn(DbConnection &connection, Work work);
+    template <typename T, typename Work>
+    Result<T> transactionOnce(DbConnection &connection, Work &work, bool *committing);
     void logFailure(const char *what, const QString &error);
     void reportNetworkError(ErrorSink::Style style);
 
@@ -131,18 +141,38 @@ Result<T> TDMServer::inTransaction(Work work)
 template <typename T, typename Work>
 Result<T> TDMServer::transactionOn(DbConnection &connection, Work work)
 {
-    Result<T> result = withReconnect<T>(connection, [&work](DbConnection &c) -> Result<T> {
-        Result<Transaction> transaction = Transaction::begin(c);
-        if (!transaction)
-            return Failure{transaction.error()};
-        Result<T> done = work(*transaction);
-        if (!done)
-            return done;
-        if (Result<void> committed = transaction->commit(); !committed)
-            return Failure{committed.error()};
+    for (int attempt = 0;; ++attempt) {
+        bool committing = false;
+        Result<T> result = transactionOnce<T>(connection, work, &committing);
+        if (result)
+            return result;
+        const bool lost = !connection.isAlive();
+        if (lost)
+            connection.close();
+        if (lost && committing) {
+            result = Failure{QStringLiteral("the connection was lost during the commit; what was written may have been stored: %1")
+                                 .arg(result.error()),
+                             Failure::Kind::Unconfirmed};
+        }
+        if (!lost || committing || attempt > 0) {
+            m_lastError = result.error();
+            logFailure("transaction failed:", result.error());
+            return result;
+        }
+    }
+}
+
+template <typename T, typename Work>
+Result<T> TDMServer::transactionOnce(DbConnection &connection, Work &work, bool *committing)
+{
+    Result<Transaction> transaction = Transaction::begin(connection);
+    if (!transaction)
+        return transaction.failure();
+    Result<T> done = work(*transaction);
+    if (!done)
         return done;
-    });
-    if (!result)
-        logFailure("transaction failed:", result.error());
-    return result;
+    *committing = true;
+    if (Result<void> committed = transaction->commit(); !committed)
+        return committed.failure();
+    return done;
 }

@@ -3,8 +3,6 @@
 #include "data/DbConnection.h"
 
 #include <QLoggingCategory>
-#include <QSqlDatabase>
-#include <QSqlError>
 
 #include <utility>
 
@@ -20,9 +18,8 @@ Result<Transaction> Transaction::begin(DbConnection &connection)
     QString error;
     if (!connection.open(&error))
         return Failure{error};
-    QSqlDatabase db = connection.database();
-    if (!db.transaction())
-        return Failure{QStringLiteral("cannot begin a transaction: %1").arg(db.lastError().text())};
+    if (Result<void> begun = connection.begin(); !begun)
+        return Failure{QStringLiteral("cannot begin a transaction: %1").arg(begun.error())};
     return Transaction(connection);
 }
 
@@ -39,10 +36,14 @@ Transaction::~Transaction()
 
 void Transaction::rollback()
 {
-    QSqlDatabase db = m_connection->database();
-    if (!db.rollback())
-        qCWarning(lcTransaction) << "rollback failed:" << db.lastError().text();
+    if (Result<void> rolledBack = m_connection->rollback(); !rolledBack)
+        qCWarning(lcTransaction) << "rollback failed:" << rolledBack.error();
     m_connection = nullptr;
+}
+
+const Dialect &Transaction::dialect() const
+{
+    return m_connection->dialect();
 }
 
 Result<ResultSet> Transaction::read(const Sql &sql) const
@@ -66,18 +67,16 @@ Result<void> Transaction::writeAll(const QList<Sql> &statements) const
         if (statement.text.trimmed().isEmpty())
             continue;
         if (Result<int> written = write(statement); !written)
-            return Failure{written.error()};
+            return written.failure();
     }
     return {};
 }
 
 Result<void> Transaction::commit()
 {
-    QSqlDatabase db = m_connection->database();
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
+    if (Result<void> committed = m_connection->commit(); !committed) {
         rollback();
-        return Failure{QStringLiteral("commit failed: %1").arg(error)};
+        return Failure{QStringLiteral("commit failed: %1").arg(committed.error())};
     }
     m_connection = nullptr;
     return {};

@@ -5,6 +5,7 @@
 #include "data/Sql.h"
 
 class DbConnection;
+class Dialect;
 
 // One transaction on an open connection, rolled back when it goes out of scope
 // without a successful commit, so that an early return or a failed statement
@@ -27,6 +28,9 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     ~Transaction();
+
+    // The SQL differences of the connection's server.
+    const Dialect &dialect() const;
 
     // Statements inside the transaction (see DbConnection).
     Result<ResultSet> read(const Sql &sql) const;

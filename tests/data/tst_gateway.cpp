@@ -263,6 +263,70 @@ private Q_SLOTS:
         QVERIFY(s.errors().reports.isEmpty());
     }
 
+    // A write is run again after a lost connection only when the server rolled it
+    // back; a commit that went with its connection is reported, never repeated.
+    void lostWritesAreRepeatedOnlyBeforeTheirCommit_data()
+    {
+        QTest::addColumn<QString>("lostAfter");
+        QTest::addColumn<bool>("reportedDone");
+        QTest::newRow("begin") << "BEGIN" << true;
+        QTest::newRow("statement") << "INSERT" << true;
+        QTest::newRow("commit") << "COMMIT" << false;
+    }
+    void lostWritesAreRepeatedOnlyBeforeTheirCommit()
+    {
+        QFETCH(QString, lostAfter);
+        QFETCH(bool, reportedDone);
+        CY_SCRATCH_SERVER(s);
+        TDMServer &dm = s.gateway();
+        int lost = 0;
+        dm.setCentralFaultPlan([&](const QString &statement) {
+            if (lost == 0 && statement.startsWith(lostAfter)) {
+                ++lost;
+                return DbConnection::Fault::LoseConnectionAfter;
+            }
+            return DbConnection::Fault::None;
+        });
+        const Result<int> written = dm.write(Sql("INSERT INTO shop (name) VALUES (?)", {"一次"}));
+        dm.setCentralFaultPlan({});
+        QCOMPARE(lost, 1);
+        QCOMPARE(written.ok(), reportedDone);
+        if (!reportedDone)
+            QCOMPARE(written.failure().kind, Failure::Kind::Unconfirmed);
+        QCOMPARE(dm.query(Sql("SELECT count(*) AS n FROM shop"))->integer("n"), 1);
+        QVERIFY(dm.query(Sql("SELECT 1 AS one"))); // the connection is back
+    }
+
+    // A failed statement inside a transaction is not a lost connection: nothing runs again.
+    void failedStatementsAreNotRepeated()
+    {
+        CY_SCRATCH_SERVER(s);
+        TDMServer &dm = s.gateway();
+        int runs = 0;
+        const Result<void> failed = dm.inTransaction<void>([&](Transaction &work) -> Result<void> {
+            ++runs;
+            if (Result<int> w = work.write(Sql("INSERT INTO shop (name) VALUES (?)", {"甲"})); !w)
+                return w.failure();
+            return work.writeAll({Sql("INSERT INTO no_such_table (x) VALUES (1)")});
+        });
+        QVERIFY(!failed);
+        QCOMPARE(failed.failure().kind, Failure::Kind::Error);
+        QCOMPARE(runs, 1);
+        QCOMPARE(dm.query(Sql("SELECT count(*) AS n FROM shop"))->integer("n"), 0);
+    }
+
+    void uniqueViolationsAreToldApart()
+    {
+        CY_SCRATCH_SERVER(s);
+        TDMServer &dm = s.gateway();
+        const Sql visit("INSERT INTO his_reg_a (outpatNum, shopId, patId) VALUES (?, ?, ?)", {"250307_00001140509", 1, 1});
+        QVERIFY(dm.write(visit));
+        const Result<int> again = dm.write(visit);
+        QCOMPARE(again.failure().kind, Failure::Kind::UniqueViolation);
+        const Result<int> notNull = dm.write(Sql("INSERT INTO his_reg_a (shopId) VALUES (?)", {1}));
+        QCOMPARE(notNull.failure().kind, Failure::Kind::Error);
+    }
+
     void yearlyArchivesAreReadLikeTheCurrentYear()
     {
         CY_SCRATCH_SERVER(s);
