@@ -9,7 +9,8 @@
 //
 // Statements are written as PostgreSQL reads them, with [bracketed] identifiers and
 // the type words of Dialect::schemaStatement ({ID}, {TIMESTAMP}, {DATE}, {NOW}, {REAL},
-// {BLOB}). A table outside tcm is named with its catalog, also in "CREATE INDEX name
+// {BLOB}); one that begins with {POSTGRES} or {SQLITE} runs on that server only. A
+// table outside tcm is named with its catalog, also in "CREATE INDEX name
 // ON catalog.table"; on SQLite, whose catalogs are attached files, CREATE SCHEMA is
 // skipped and such an index takes the catalog on its own name. Statements on the visit
 // table his_reg_a go into visitStatements with {CATALOG} for its catalog: they run in
@@ -88,6 +89,28 @@ QList<Schema::Migration> centralMigrations()
                 "CREATE INDEX his_reg_a_shop_day ON {CATALOG}.his_reg_a(shopId,wrDate)",
                 "CREATE INDEX his_reg_a_patient ON {CATALOG}.his_reg_a(patId,wrDate)",
             }},
+        // 2: the audit log of patients and visits, kept append-only by the servers
+        // themselves; name prefixes of the patient search served by an index on PostgreSQL.
+        {2,
+            {
+                "CREATE TABLE audit_log (id {ID}, shopId integer NOT NULL, userId integer NOT NULL, "
+                    "wrDate {TIMESTAMP} NOT NULL DEFAULT {NOW}, tableName text NOT NULL, rowId integer NOT NULL, "
+                    "action text NOT NULL, patId integer, outpatNum text, changes text NOT NULL)",
+                "CREATE INDEX audit_log_patient ON audit_log(patId,id)",
+                "CREATE INDEX audit_log_visit ON audit_log(outpatNum,id)",
+                "{SQLITE} CREATE TRIGGER audit_log_no_update BEFORE UPDATE ON audit_log "
+                    "BEGIN SELECT RAISE(ABORT, 'the audit log is append-only'); END",
+                "{SQLITE} CREATE TRIGGER audit_log_no_delete BEFORE DELETE ON audit_log "
+                    "BEGIN SELECT RAISE(ABORT, 'the audit log is append-only'); END",
+                "{POSTGRES} CREATE FUNCTION audit_log_append_only() RETURNS trigger LANGUAGE plpgsql "
+                    "AS $$BEGIN RAISE EXCEPTION 'the audit log is append-only'; END$$",
+                "{POSTGRES} CREATE TRIGGER audit_log_no_change BEFORE UPDATE OR DELETE ON audit_log "
+                    "FOR EACH ROW EXECUTE FUNCTION audit_log_append_only()",
+                "{POSTGRES} CREATE TRIGGER audit_log_no_truncate BEFORE TRUNCATE ON audit_log "
+                    "FOR EACH STATEMENT EXECUTE FUNCTION audit_log_append_only()",
+                "{POSTGRES} CREATE INDEX pat_shop_name_prefix ON pat(shopId,name text_pattern_ops)",
+            },
+            {}},
     };
 }
 

@@ -13,14 +13,15 @@ class TDMServer;
 class TextCipher;
 
 // The patient of the current consultation as the patient panel holds it: a
-// name typed or loaded (PatId 0 until the patient is stored), the gender and
-// the age as their edits read.
+// name typed or loaded (PatId 0 until the patient is stored), the gender, the
+// age and the phone as their edits read.
 struct CurrentPatient
 {
     int PatId = 0;
     QString name;
     QString gender;
     QString age;
+    QString tel;
 
     bool isEmpty() const { return PatId == 0 && name.isEmpty(); }
     friend bool operator==(const CurrentPatient &, const CurrentPatient &) = default;

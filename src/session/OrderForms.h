@@ -1,8 +1,19 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "rx/Money.h"
 
+#include <QList>
 #include <QString>
+
+// The visit an order is stored with.
+struct OrderVisit
+{
+    qint64 shopId = 0;
+    QString outpatNum;
+    qint64 patId = 0;
+    qint64 doctorId = 0;
+};
 
 // The order forms of the prescription bar (the two herbal prescription pads,
 // the patent-medicine order and the acupuncture and therapy order) as the rest
@@ -24,6 +35,9 @@ public:
     virtual QString content() const = 0;
     // The amount of the orders, computed from their rows.
     virtual Money fee() const = 0;
+    // The statements that store the patent-medicine order with the visit
+    // (his_item_lst, his_item, his_reg); they run in the transaction of the save.
+    virtual QList<Sql> patentMedicineOrder(const OrderVisit &visit) const = 0;
 };
 
 // No order forms yet: nothing to clear, load or save.
@@ -35,4 +49,5 @@ public:
     QString blockingMessage() const override { return {}; }
     QString content() const override { return QStringLiteral("&&"); }
     Money fee() const override { return {}; }
+    QList<Sql> patentMedicineOrder(const OrderVisit &) const override { return {}; }
 };

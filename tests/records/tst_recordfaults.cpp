@@ -1,0 +1,193 @@
+// Opening and saving visits when a statement fails or the connection goes:
+// every statement of each operation is made to fail in turn, on both servers.
+// A failure leaves nothing behind and is never reported as done; a lost
+// connection never stores anything twice.
+#include "RecordsFixture.h"
+
+#include "data/DbConnection.h"
+
+#include <QTest>
+
+using records::Consultation;
+using records::OpenedVisit;
+
+namespace {
+
+enum class Operation { NewPatient, NewPatientNumberTaken, ReturningPatient, Save, SaveOpeningVisit };
+
+// What the operations touch.
+struct Snapshot
+{
+    int patients = 0;
+    int visits = 0;
+    int audit = 0;
+    int orders = 0;
+    QString savedFindings;
+
+    friend bool operator==(const Snapshot &, const Snapshot &) = default;
+};
+
+// A clinic with one patient and an open visit, and the operation under test.
+class FaultFixture : public RecordsFixture
+{
+public:
+    explicit FaultFixture(testsupport::ScratchServer &server)
+        : RecordsFixture(server)
+        , m_server(server)
+    {
+        existing = *service().openVisit({0, entry(QStringLiteral("张三"))});
+    }
+
+    Snapshot snapshot()
+    {
+        return {count("pat"), count("his_reg_a"), count("audit_log"), count("his_item_lst"),
+                visitValue(existing.outpatNum, "symIds").toString()};
+    }
+
+    // Runs the operation with the fault plan in place.
+    Result<OpenedVisit> run(Operation operation, DbConnection::FaultPlan plan)
+    {
+        records::RecordsService clinic = service();
+        Consultation consultation{QStringLiteral("太阳中风"), QStringLiteral("0,12,3,1"), QStringLiteral("&&"), Money::fromYuan(20),
+                                  [](const OpenedVisit &v) {
+                                      return QList<Sql>{Sql("INSERT INTO his_item_lst (shopid, outpatNum) VALUES (?, ?)", {1, v.outpatNum})};
+                                  }};
+        m_server.gateway().setCentralFaultPlan(std::move(plan));
+        Result<OpenedVisit> done = [&]() -> Result<OpenedVisit> {
+            switch (operation) {
+            case Operation::NewPatient:
+                now = now.addSecs(1);
+                return clinic.openVisit({0, entry(QStringLiteral("李四"))});
+            case Operation::NewPatientNumberTaken:
+                return clinic.openVisit({0, entry(QStringLiteral("李四"))});
+            case Operation::ReturningPatient:
+                now = now.addSecs(1);
+                return clinic.openVisit({existing.patId});
+            case Operation::Save:
+                return clinic.saveConsultation(existing.outpatNum, existing.patId, consultation);
+            case Operation::SaveOpeningVisit:
+                now = now.addSecs(1);
+                return clinic.saveConsultation({}, existing.patId, consultation);
+            }
+            return Failure{"unknown operation"};
+        }();
+        m_server.gateway().setCentralFaultPlan({});
+        return done;
+    }
+
+    // What a successful operation adds.
+    static Snapshot after(Operation operation, Snapshot before)
+    {
+        switch (operation) {
+        case Operation::NewPatient:
+        case Operation::NewPatientNumberTaken:
+            return {before.patients + 1, before.visits + 1, before.audit + 2, before.orders, before.savedFindings};
+        case Operation::ReturningPatient:
+            return {before.patients, before.visits + 1, before.audit + 1, before.orders, before.savedFindings};
+        case Operation::Save:
+            return {before.patients, before.visits, before.audit + 1, before.orders + 1, QStringLiteral("0,12,3,1")};
+        case Operation::SaveOpeningVisit:
+            return {before.patients, before.visits + 1, before.audit + 2, before.orders + 1, before.savedFindings};
+        }
+        return before;
+    }
+
+    OpenedVisit existing;
+
+private:
+    testsupport::ScratchServer &m_server;
+};
+
+// A plan that applies `fault` to the statement numbered `at` (from 1) and counts
+// what it sees, leaving out the gateway's probe of the connection after a failure.
+struct NthStatement
+{
+    int at;
+    DbConnection::Fault fault;
+    std::shared_ptr<int> seen = std::make_shared<int>(0);
+    std::shared_ptr<QString> hit = std::make_shared<QString>();
+
+    DbConnection::Fault operator()(const QString &statement) const
+    {
+        if (statement == QLatin1String("SELECT 1") || ++*seen != at)
+            return DbConnection::Fault::None;
+        *hit = statement;
+        return fault;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestRecordFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::addServerRows(); }
+
+    void operations_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("new patient") << Operation::NewPatient;
+        QTest::newRow("new patient, number taken") << Operation::NewPatientNumberTaken;
+        QTest::newRow("returning patient") << Operation::ReturningPatient;
+        QTest::newRow("save") << Operation::Save;
+        QTest::newRow("save opening a visit") << Operation::SaveOpeningVisit;
+    }
+
+    void eachFailingStatementLeavesNothing_data() { operations_data(); }
+    void eachFailingStatementLeavesNothing()
+    {
+        QFETCH(Operation, operation);
+        CY_SCRATCH_SERVER(s);
+        FaultFixture f(s);
+        const Snapshot before = f.snapshot();
+        int failed = 0;
+        for (int at = 1;; ++at) {
+            const NthStatement plan{at, DbConnection::Fault::Fail};
+            const Result<OpenedVisit> done = f.run(operation, plan);
+            if (plan.hit->isEmpty()) { // ran through: every statement has failed once
+                QVERIFY2(done, qPrintable(done.error()));
+                QCOMPARE(f.snapshot(), FaultFixture::after(operation, before));
+                break;
+            }
+            QVERIFY2(!done, qPrintable(QStringLiteral("reported done when this failed: ") + *plan.hit));
+            QVERIFY2(f.snapshot() == before, qPrintable(QStringLiteral("left something behind when this failed: ") + *plan.hit));
+            ++failed;
+        }
+        QVERIFY(failed >= 5); // BEGIN, the statements, COMMIT
+    }
+
+    // After a lost connection the work runs again only when it cannot have been
+    // stored; a commit that went with its connection is found by its number.
+    void lostConnectionNeverStoresTwice_data() { operations_data(); }
+    void lostConnectionNeverStoresTwice()
+    {
+        QFETCH(Operation, operation);
+        CY_SCRATCH_SERVER(s);
+        FaultFixture f(s);
+        for (int at = 1;; ++at) {
+            const Snapshot before = f.snapshot();
+            const NthStatement plan{at, DbConnection::Fault::LoseConnectionAfter};
+            const Result<OpenedVisit> done = f.run(operation, plan);
+            const Snapshot now = f.snapshot();
+            const QString where = QStringLiteral("lost after: ") + *plan.hit;
+            if (done) {
+                QVERIFY2(now == FaultFixture::after(operation, before), qPrintable(where));
+                QCOMPARE(f.visitValue(done->outpatNum, "patId").toLongLong(), done->patId);
+            } else {
+                // Only a save's lost commit is left unconfirmed, and then it was stored once.
+                QVERIFY2(operation == Operation::Save && *plan.hit == QLatin1String("COMMIT"), qPrintable(where + done.error()));
+                QCOMPARE(done.failure().kind, Failure::Kind::Unconfirmed);
+                QVERIFY2(now == FaultFixture::after(operation, before), qPrintable(where));
+            }
+            if (plan.hit->isEmpty())
+                break;
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordFaults)
+#include "tst_recordfaults.moc"
