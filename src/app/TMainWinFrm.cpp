@@ -234,6 +234,10 @@ void TMainWinFrm::buildWorkArea()
         button->setFixedSize(50, 40);
         button->setToolTip(hint);
         barLayout->addWidget(button, 0, Qt::AlignVCenter);
+        connect(button, &ClickLabel::clicked, this, [this, buttonName = name] {
+            if (const auto action = m_barActions.value(buttonName))
+                action();
+        });
     }
     pnlPrCurr = new QWidget(pnlPrBar);
     pnlPrCurr->setObjectName(QStringLiteral("pnlPrCurr"));
@@ -432,6 +436,18 @@ void TMainWinFrm::setStartupLoaders(StartupLoaders loaders) { pnlLoadData->setLo
 void TMainWinFrm::setMenuAction(const QString &itemName, std::function<void()> action)
 {
     m_menuActions.insert(itemName, std::move(action));
+}
+
+void TMainWinFrm::setBarAction(const QString &buttonName, std::function<void()> action)
+{
+    m_barActions.insert(buttonName, std::move(action));
+}
+
+void TMainWinFrm::resetOrderTabs()
+{
+    const QStringList captions{QStringLiteral("处方"), QStringLiteral("处方"), QStringLiteral("成药"), QStringLiteral("针灸")};
+    for (int i = 0; i < captions.size(); ++i)
+        arrPnlPr[i]->setText(captions[i]);
 }
 
 void TMainWinFrm::openFunctionMenu()

@@ -79,6 +79,11 @@ public:
     void setMenuAction(const QString &itemName, std::function<void()> action);
     void openFunctionMenu();
 
+    // The action buttons of the prescription bar (imgBtnClear, imgBtnBL, imgBtnComp, imgBtnPRT).
+    void setBarAction(const QString &buttonName, std::function<void()> action);
+    // The captions the order tabs have on an empty screen.
+    void resetOrderTabs();
+
     // Places a dialog at the right edge of the main window, under the top bar.
     void placeAtRightEdge(QWidget *dialog) const;
 
@@ -119,6 +124,7 @@ private:
     int m_sizeState = 1;
     QList<std::function<void(TMainWinFrm &)>> m_builders;
     QHash<QString, std::function<void()>> m_menuActions;
+    QHash<QString, std::function<void()>> m_barActions;
     QHash<QString, QPointer<QTableView>> m_widthGrids;
 
     // Top bar.

@@ -1,5 +1,6 @@
 #include "app/Workstation.h"
 
+#include "app/ConsultationVisit.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TUptPwdFrm.h"
@@ -7,6 +8,10 @@
 #include "consult/ui/TAiMainFrm.h"
 #include "consult/ui/TSynFrm.h"
 #include "data/AppSettings.h"
+#include "records/PatientPanel.h"
+#include "records/RegistrationForm.h"
+#include "records/ui/PatientBar.h"
+#include "records/ui/TRegAddFrm.h"
 #include "widgets/MessageService.h"
 
 #include <QDesktopServices>
@@ -25,6 +30,7 @@ Workstation::Workstation(const AppPaths &paths)
     wireStartupLoaders();
     wireMenu();
     wireConsultation();
+    wirePatients();
 }
 
 Workstation::~Workstation() = default;
@@ -57,10 +63,54 @@ void Workstation::wireStartupLoaders()
 void Workstation::wireConsultation()
 {
     m_consultation = std::make_unique<ConsultationPresenter>(m_session);
+    m_consultation->setOrderForms(&m_orders);
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
         main.dockConsultation(new TAiMainFrm(m_session, *m_consultation));
         main.dockSyndromePanel(new TSynFrm(m_session, *m_consultation));
     });
+}
+
+// The patient panel docked over the consultation, and the prescription bar's
+// clear, records and save buttons.
+void Workstation::wirePatients()
+{
+    m_patients = std::make_unique<records::PatientPanel>(m_session);
+    m_visit = std::make_unique<ConsultationVisit>(m_session, *m_consultation, m_orders, *m_patients);
+    m_main->addWorkAreaBuilder([this](TMainWinFrm &main) { main.dockPatientBar(new PatientBar(*m_patients)); });
+    m_main->setBarAction(QStringLiteral("imgBtnComp"), [this] { saveVisit(); });
+    m_main->setBarAction(QStringLiteral("imgBtnClear"), [this] { clearScreen(); });
+    m_main->setBarAction(QStringLiteral("imgBtnBL"), [this] {
+        // The records window is not part of the workstation yet.
+        ShowMessage(m_session.patient().PatId == 0 ? QStringLiteral("未选择客户") : TMainWinFrm::NotAvailableText);
+    });
+}
+
+void Workstation::saveVisit()
+{
+    m_visit->save();
+}
+
+void Workstation::clearScreen()
+{
+    m_main->resetOrderTabs();
+    m_patients->clear();
+    m_consultation->clear();
+}
+
+TRegAddFrm &Workstation::openRegistration()
+{
+    if (!m_registrationDialog) {
+        m_registration = std::make_unique<records::RegistrationForm>(m_session);
+        m_registrationDialog = new TRegAddFrm(m_session, *m_registration, m_main.get());
+        m_registrationDialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(m_registration.get(), &records::RegistrationForm::registered, m_main.get(),
+                         [this](const QString &outpatNum, qint64 doctorId) { m_visit->takeOver(outpatNum, doctorId); });
+    }
+    m_registrationDialog->FromType = 1;
+    m_registrationDialog->uptTag = 0;
+    m_registrationDialog->show();
+    m_registrationDialog->raise();
+    return *m_registrationDialog;
 }
 
 void Workstation::wireMenu()

@@ -5,6 +5,7 @@
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 #include "session/ClinicSession.h"
+#include "session/OrderForms.h"
 
 #include <QPointer>
 
@@ -13,7 +14,14 @@
 class ConsultationPresenter;
 class TLoginFrm;
 class TMainWinFrm;
+class TRegAddFrm;
 class TUptPwdFrm;
+class ConsultationVisit;
+
+namespace records {
+class PatientPanel;
+class RegistrationForm;
+} // namespace records
 
 // The workstation's parts and how they meet: the data module first, then the
 // hidden main window, then the login window, which opens modally; the rest of
@@ -29,6 +37,11 @@ public:
 
     ClinicSession &session() { return m_session; }
     ConsultationPresenter &consultation() { return *m_consultation; }
+    records::PatientPanel &patients() { return *m_patients; }
+    // Save of the visit: the save image of the prescription bar and the pads' save buttons.
+    void saveVisit();
+    // The front desk's registration dialog (the visit list's "+  登 记").
+    TRegAddFrm &openRegistration();
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -37,6 +50,8 @@ private:
     void wireStartupLoaders();
     void wireMenu();
     void wireConsultation();
+    void wirePatients();
+    void clearScreen();
     void openPasswordChange();
 
     AppPaths m_paths;
@@ -44,7 +59,12 @@ private:
     TextCipher m_cipher;
     TDMServer m_db;
     ClinicSession m_session;
+    NoOrderForms m_orders;
     std::unique_ptr<ConsultationPresenter> m_consultation;
+    std::unique_ptr<records::PatientPanel> m_patients;
+    std::unique_ptr<ConsultationVisit> m_visit;
+    std::unique_ptr<records::RegistrationForm> m_registration;
+    QPointer<TRegAddFrm> m_registrationDialog;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;

@@ -1,0 +1,128 @@
+// The consultation and the patient panel meeting the visit: "保存" stores the
+// consultation's findings and diagnoses into the open visit, and a visit
+// registered at the front desk is taken over by its outpatient number.
+#include "RecordingMessages.h"
+
+#include "app/ConsultationVisit.h"
+#include "consult/ConsultationPresenter.h"
+#include "records/RegistrationForm.h"
+#include "session/OrderForms.h"
+#include "support/KnowledgeWorld.h"
+
+#include <QTest>
+
+using Field = records::PatientPanel::Field;
+
+namespace {
+
+struct Desk
+{
+    explicit Desk(testsupport::KnowledgeWorld &world)
+        : world(world)
+        , consultation(world.session())
+        , patients(world.session())
+        , visit(world.session(), consultation, orders, patients)
+    {
+        consultation.setOrderForms(&orders);
+        QObject::connect(&patients, &records::PatientPanel::notice, &patients,
+                         [this](const QString &message) { messages.showMessage(message); });
+    }
+
+    // Enters findings by name the way the finding search does.
+    bool enter(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            consultation.searchFindings(name);
+            const QList<TAliease> &entries = consultation.searchResults().entries();
+            const auto it = std::find_if(entries.begin(), entries.end(), [&](const TAliease &a) { return a.name == name; });
+            if (it == entries.end())
+                return false;
+            consultation.chooseResult(int(it - entries.begin()));
+        }
+        return true;
+    }
+
+    QVariant visitValue(const QString &outpatNum, const QString &column)
+    {
+        Result<ResultSet> row = world.session().db().query(
+            Sql(QStringLiteral("SELECT %1 AS v FROM his_reg_a WHERE outpatNum = ?").arg(column), {outpatNum}));
+        return row && !row->eof() ? row->value(QStringLiteral("v")) : QVariant();
+    }
+
+    testsupport::KnowledgeWorld &world;
+    RecordingMessages messages;
+    NoOrderForms orders;
+    ConsultationPresenter consultation;
+    records::PatientPanel patients;
+    ConsultationVisit visit;
+};
+
+} // namespace
+
+class TestConsultationVisit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::addServerRows(); }
+
+    void saveStoresTheConsultation()
+    {
+        CY_KNOWLEDGE_WORLD(w);
+        Desk d(w);
+        d.patients.edit(Field::Name, QStringLiteral("王五"));
+        d.patients.edit(Field::Gender, QStringLiteral("男"));
+        d.patients.edit(Field::Age, QStringLiteral("34"));
+        d.patients.edit(Field::Tel, QStringLiteral("13800001234"));
+        d.patients.savePatient();
+        d.visit.save();
+        QVERIFY(d.enter({QStringLiteral("发热"), QStringLiteral("恶寒重发热轻"), QStringLiteral("无汗"), QStringLiteral("脉浮紧")}));
+        const records::ConsultationDraft draft = d.visit.draft();
+        QVERIFY(draft.symIds.contains(QLatin1String("|")));
+        d.visit.save();
+        QCOMPARE(d.messages.shown, QStringList({"个人资料保存成功", "病史未录入", "处方保存成功"}));
+        const QString number = w.session().visit().outpatNum;
+        QCOMPARE(d.visitValue(number, "symIds").toString(), draft.symIds);
+        QCOMPARE(d.visitValue(number, "tcmDisease").toString(), draft.tcmDisease);
+        QCOMPARE(d.visitValue(number, "prContent").toString(), QStringLiteral("&&"));
+        QCOMPARE(d.visitValue(number, "fee").toInt(), 0);
+    }
+
+    // The second visit of a day goes to the consultation by its own number, not
+    // to the patient's first visit of the day; another doctor's visit stays at the desk.
+    void registeredVisitIsTakenOverByItsNumber()
+    {
+        CY_KNOWLEDGE_WORLD(w);
+        Desk d(w);
+        QDateTime now(QDate::currentDate(), QTime(9, 0));
+        records::RegistrationForm desk(w.session(), [&] { return now; });
+        const std::optional<records::OpenedVisit> morning = desk.registerVisit(
+            {QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("40"), QStringLiteral("13800001234"), {}}, 0);
+        QVERIFY(morning);
+        desk.nameEdited(QStringLiteral("张三"));
+        QVERIFY(desk.choose(0));
+        now = now.addSecs(3600);
+        const std::optional<records::OpenedVisit> afternoon = desk.registerVisit({}, 0);
+        QVERIFY(afternoon);
+        QCOMPARE(afternoon->patId, morning->patId);
+
+        d.visit.takeOver(afternoon->outpatNum, 0);
+        QCOMPARE(w.session().visit().outpatNum, afternoon->outpatNum);
+        QCOMPARE(d.patients.text(Field::Name), QStringLiteral("张三"));
+        QVERIFY(!d.patients.hasUnsavedChanges());
+        QVERIFY(d.enter({QStringLiteral("头痛")}));
+        d.visit.save();
+        QVERIFY(!d.visitValue(afternoon->outpatNum, "symIds").toString().isEmpty());
+        QVERIFY(d.visitValue(morning->outpatNum, "symIds").isNull());
+
+        const std::optional<records::OpenedVisit> others = desk.registerVisit(
+            {QStringLiteral("李四"), QStringLiteral("女"), QStringLiteral("30"), QStringLiteral("13900002222"), {}}, 99);
+        QVERIFY(others);
+        d.visit.takeOver(others->outpatNum, 99);
+        QCOMPARE(w.session().visit().outpatNum, afternoon->outpatNum);
+        QCOMPARE(d.patients.text(Field::Name), QStringLiteral("张三"));
+    }
+};
+
+QTEST_MAIN(TestConsultationVisit)
+#include "tst_consultationvisit.moc"
