@@ -65,6 +65,11 @@ void TDMServer::logFailure(const char *what, const QString &error)
     qCWarning(lcGateway) << what << error;
 }
 
+void TDMServer::logRefusal(const QString &error)
+{
+    qCInfo(lcGateway) << "refused by a unique key:" << error;
+}
+
 bool TDMServer::read(DbConnection &connection, const Sql &sql, ResultSet &slot)
 {
     slot.close();

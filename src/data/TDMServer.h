@@ -106,6 +106,7 @@ private:
     template <typename T, typename Work>
     Result<T> transactionOnce(DbConnection &connection, Work &work, bool *committing);
     void logFailure(const char *what, const QString &error);
+    void logRefusal(const QString &error);
     void reportNetworkError(ErrorSink::Style style);
 
     GatewayConfig m_config;
@@ -156,7 +157,11 @@ Result<T> TDMServer::transactionOn(DbConnection &connection, Work work)
         }
         if (!lost || committing || attempt > 0) {
             m_lastError = result.error();
-            logFailure("transaction failed:", result.error());
+            // A unique key's refusal is the caller's to handle (a number taken meanwhile).
+            if (result.failure().kind == Failure::Kind::UniqueViolation)
+                logRefusal(result.error());
+            else
+                logFailure("transaction failed:", result.error());
             return result;
         }
     }

@@ -23,3 +23,5 @@ int runScore(const QStringList &args);
 int runChkIds(const QStringList &args);
 int runAnalyze(const QStringList &args);
 int runSearch(const QStringList &args);
+int runAudit(const QStringList &args);
+int runLoadTest(const QStringList &args);

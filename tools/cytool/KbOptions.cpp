@@ -24,6 +24,11 @@ void addSourceOptions(QCommandLineParser &p)
 void addDatabaseOptions(QCommandLineParser &p)
 {
     p.addOption({QStringLiteral("local"), QStringLiteral("The local knowledge file (cy.db)."), QStringLiteral("file")});
+    addServerOptions(p);
+}
+
+void addServerOptions(QCommandLineParser &p)
+{
     p.addOption({QStringLiteral("sqlite"), QStringLiteral("The embedded central server's folder."), QStringLiteral("dir")});
     p.addOption({QStringLiteral("pg"), QStringLiteral("A PostgreSQL connection \"host=.. port=.. dbname=.. user=..\"."), QStringLiteral("conninfo")});
 }
@@ -52,7 +57,7 @@ QString localFile(const QCommandLineParser &p)
     return ini.isEmpty() ? QString() : QFileInfo(ini).absoluteDir().filePath(QStringLiteral("cy.db"));
 }
 
-std::optional<Central> central(const QCommandLineParser &p, bool create, QString *error)
+std::optional<ServerConfig> serverConfig(const QCommandLineParser &p, bool create, QString *error)
 {
     if (p.isSet(QStringLiteral("sqlite")) && p.isSet(QStringLiteral("pg"))) {
         *error = QStringLiteral("name the central server once: --sqlite or --pg");
@@ -71,7 +76,15 @@ std::optional<Central> central(const QCommandLineParser &p, bool create, QString
     }
     if (!config.isPostgres() && create)
         QDir().mkpath(config.sqliteDir);
-    return Central{DbConnection::central(config, create), config.describe(), config.isPostgres()};
+    return config;
+}
+
+std::optional<Central> central(const QCommandLineParser &p, bool create, QString *error)
+{
+    const std::optional<ServerConfig> config = serverConfig(p, create, error);
+    if (!config)
+        return std::nullopt;
+    return Central{DbConnection::central(*config, create), config->describe(), config->isPostgres()};
 }
 
 bool compile(const QCommandLineParser &p, const TextCipher &cipher, kb::CompiledKb *out, kb::Problems *problems)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ServerConfig.h"
 #include "kb/KbCompiler.h"
 
 #include <QCommandLineParser>
@@ -15,7 +16,8 @@ class TextCipher;
 namespace kbcli {
 
 void addSourceOptions(QCommandLineParser &p);
-void addDatabaseOptions(QCommandLineParser &p);
+void addDatabaseOptions(QCommandLineParser &p); // --local and the server options
+void addServerOptions(QCommandLineParser &p);   // --sqlite and --pg
 
 QString sourceDir(const QCommandLineParser &p);
 QString settingsFile(const QCommandLineParser &p); // empty when not given
@@ -30,7 +32,9 @@ struct Central
     bool postgres = false;
 };
 // The central server named by --sqlite, --pg or the settings file; none when
-// no option names one. A wrong combination sets error.
+// no option names one. A wrong combination sets error. With create, the
+// embedded server's folder is made when missing.
+std::optional<ServerConfig> serverConfig(const QCommandLineParser &p, bool create, QString *error);
 std::optional<Central> central(const QCommandLineParser &p, bool create, QString *error);
 
 // Reads and compiles the sources; false (with the problems) when they have errors.

@@ -9,7 +9,9 @@
 static const std::vector<Command> commands = {
     {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
     {"kb", "check the knowledge sources and build the knowledge databases", runKb},
-    {"demo", "seed the demo clinic into the embedded demo server", runDemo},
+    {"demo", "seed the demo clinic, or add demo patients and visits to it", runDemo},
+    {"audit", "who changed a patient or a visit, and when", runAudit},
+    {"loadtest", "workstations registering visits at once; counts duplicates and lost visits", runLoadTest},
     {"release", "signed release archive for the updater; 'release keygen' makes its key pair", runRelease},
     {"encrypt", "encipher a text as stored in enciphered columns", runEncrypt},
     {"decrypt", "decipher an enciphered column value", runDecrypt},
