@@ -1,12 +1,12 @@
 #include "consult/ConsultationPresenter.h"
 
 #include "consult/ScreenLinks.h"
-#include "session/OrderForms.h"
 #include "data/AppSettings.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 #include "engine/AliasSearch.h"
 #include "session/ClinicSession.h"
+#include "session/OrderForms.h"
 
 #include <QLoggingCategory>
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -200,6 +201,17 @@ void setCurrent(QWidget *widget, bool current)
 }
 
 bool isCurrent(const QWidget *widget) { return widget->property(CurrentProperty).toBool(); }
+
+QLabel *titleStrip(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *strip = new QLabel(text, parent);
+    strip->setObjectName(objectName);
+    setRole(strip, Role::Panel);
+    strip->setFont(screenFont(16, true));
+    strip->setFixedHeight(40);
+    strip->setIndent(15);
+    return strip;
+}
 
 void roundCorners(QWidget *widget, int ellipse)
 {

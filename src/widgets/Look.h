@@ -6,6 +6,7 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 // The program's look in one place: the palette, the application stylesheet, the
@@ -60,6 +61,9 @@ bool isHot(const QWidget *widget);
 // The current option title, order tab or finding chip.
 void setCurrent(QWidget *widget, bool current);
 bool isCurrent(const QWidget *widget);
+
+// The title strip at the top of a screen: a 40 px panel with its bold caption.
+QLabel *titleStrip(const QString &objectName, const QString &text, QWidget *parent);
 
 // A rounded-rectangle region of the widget's size (corner ellipse in pixels),
 // kept in step with the widget's size.

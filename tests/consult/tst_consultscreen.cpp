@@ -5,8 +5,8 @@
 #include "consult/ui/TSelSymFra.h"
 #include "consult/ui/TSynFrm.h"
 #include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
 #include "support/Widgets.h"
-#include "widgets/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -16,18 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// Records what the screen tells the user.
-class RecordingMessages : public MessageService
-{
-public:
-    RecordingMessages() { messages::install(this); }
-    ~RecordingMessages() override { messages::install(nullptr); }
-    void showMessage(const QString &text) override { shown << text; }
-    void showStandardMessage(const QString &text) override { shown << text; }
-    bool confirm(const QString &, const QString &) override { return false; }
-    QStringList shown;
-};
 
 struct Screen
 {
