@@ -115,6 +115,13 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(card, QStringLiteral("lblSyn"))->text(), QStringLiteral("风寒束表证"));
         QCOMPARE(child<QLabel>(card, QStringLiteral("lblPre1"))->text(), QStringLiteral("麻黄汤"));
         QVERIFY(!child(&s.result, QStringLiteral("Syn5"))->isVisible() || s.presenter.result().cards.size() == 5);
+        // "评分依据" unfolds why the syndrome scored so.
+        auto *why = child<QLabel>(card, QStringLiteral("pnlWhy"));
+        QVERIFY(!why->isVisible());
+        QTest::mouseClick(child(card, QStringLiteral("lblWhy")), Qt::LeftButton);
+        QVERIFY(why->isVisible());
+        QVERIFY(why->text().startsWith(QStringLiteral("主诉：恶寒（属本证主症）\n")));
+        QVERIFY(why->text().endsWith(QStringLiteral("合计：%1").arg(s.presenter.result().cards.first().score)));
 
         // A click on a formula line: until the prescription editor is there, the user is told.
         QTest::mouseClick(child(card, QStringLiteral("pnlL1")), Qt::LeftButton);
