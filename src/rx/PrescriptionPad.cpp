@@ -84,7 +84,8 @@ void PrescriptionPad::load(const content::HerbPiece &piece)
 
 bool PrescriptionPad::setDose(int index, const QString &dose)
 {
-    if (!dose.isEmpty() && !isDose(dose))
+    // A dose on its way ("0" before "0.5") is taken; the check before saving wants it positive.
+    if (!dose.isEmpty() && decimal::parse(dose, DoseDigits).value_or(-1) < 0)
         return false;
     m_rows[index].dose = dose;
     Q_EMIT changed();

@@ -63,7 +63,7 @@ public:
     void load(const content::HerbPiece &piece);
 
     // A dose typed into a row; false (nothing changed) for anything but a
-    // positive number or an empty text.
+    // number of at most three decimals or an empty text.
     bool setDose(int index, const QString &dose);
     // A name typed over: emptied, the row loses its herb.
     void nameCleared(int index);
