@@ -132,9 +132,11 @@ private Q_SLOTS:
         QTest::mouseClick(child(card, QStringLiteral("pnlL1")), Qt::LeftButton);
         QCOMPARE(messages.shown, QStringList{QStringLiteral("该功能尚未开放")});
 
+        QVERIFY(!child(&s.result, QStringLiteral("lblEmpty"))->isVisible());
         s.consultation.ClearSym();
         QVERIFY(s.chips(QStringLiteral("pnlSym")).isEmpty());
         QVERIFY(!card->isVisible());
+        QVERIFY(child(&s.result, QStringLiteral("lblEmpty"))->isVisible());
     }
 
     void fullAreaIsRefusedWithItsMessage()

@@ -96,9 +96,13 @@ private Q_SLOTS:
                                            " classid integer, mutex text, gender text, childTag text, PrimaryTag text,"
                                            " stdTag text, exTag text, strLen integer)")));
             const TextCipher cipher(AppSettings::DefaultCipherKey);
-            for (const QVariantList &r : QList<QVariantList>{{1, "恶寒", "", 1}, {2, "发热", "", 1}, {3, "脉浮", "", 6}}) {
-                QVERIFY(run(db, QStringLiteral("INSERT INTO aliases VALUES (1,?,?,'',?,?,'','3','0','1','1','0',2)"),
-                            {r[0], cipher.EnCrypt(r[1].toString()), r[2], r[3]}));
+            // type, id, name, pinyin, ids, class, gender
+            const QList<QVariantList> rows{{1, 1, "恶寒", "EH", "", 1, "3"},     {1, 2, "发热", "FR", "", 1, "3"},
+                                           {1, 3, "脉浮", "MF", "", 6, "3"},     {1, 4, "月经后期", "YJHQ", "", 1, "2"},
+                                           {2, 7, "风寒束表证", "FHSBZ", "", 10, "3"}, {8, 9, "发热病", "FRB", "", 9, "3"}};
+            for (const QVariantList &r : rows) {
+                QVERIFY(run(db, QStringLiteral("INSERT INTO aliases VALUES (?,?,?,?,?,?,'',?,'0','1','1','0',?)"),
+                            {r[0], r[1], cipher.EnCrypt(r[2].toString()), r[3], r[4], r[5], r[6], r[2].toString().size()}));
             }
         });
     }
@@ -179,6 +183,36 @@ private Q_SLOTS:
 
         QCOMPARE(cytool({"analyze", "--syn-db", path("syn.db"), "--kb", path("cy.db"), "--findings", "9"}), 2);
         QVERIFY(m_errors.contains("9"));
+    }
+
+    void searchListsWhatTheSearchBoxesOffer_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("offered"); // ids in order
+        QTest::newRow("pinyin, any case") << QStringList{"fr"} << "2";
+        QTest::newRow("characters") << QStringList{"寒"} << "1";
+        QTest::newRow("women's finding hidden from a man") << QStringList{"YJ"} << "";
+        QTest::newRow("women's finding for a woman") << QStringList{"YJ", "--gender", "女"} << "4";
+        QTest::newRow("diagnoses: syndromes and TCM diagnoses") << QStringList{"FR", "--kind", "diagnosis"} << "9";
+        QTest::newRow("diagnoses by characters") << QStringList{"风寒", "--kind", "diagnosis"} << "7";
+    }
+    void searchListsWhatTheSearchBoxesOffer()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, offered);
+        QCOMPARE(cytool(QStringList{"search", "--kb", path("cy.db"), "--json"} + options), 0);
+        QStringList ids;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(m_output).array())
+            ids << entry.toObject().value("id").toString();
+        QCOMPARE(ids.join(u','), offered);
+    }
+
+    void searchRefusesBadInput()
+    {
+        QCOMPARE(cytool({"search", "--kb", path("cy.db")}), 2);
+        QCOMPARE(cytool({"search", "--kb", path("cy.db"), "--kind", "herb", "FR"}), 2);
+        QVERIFY(m_errors.contains("herb"));
+        QCOMPARE(cytool({"search", "--kb", path("missing.db"), "FR"}), 2);
     }
 };
 

@@ -49,6 +49,12 @@ TSynFrm::TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidg
     all->setContentsMargins(5, 5, 5, 5);
     all->setSpacing(10);
 
+    lblEmpty = new QLabel(pnlSynAll);
+    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    lblEmpty->setWordWrap(true);
+    lblEmpty->setContentsMargins(10, 20, 10, 0);
+    all->addWidget(lblEmpty);
+
     gbPreGrp = new QWidget(pnlSynAll);
     gbPreGrp->setObjectName(QStringLiteral("gbPreGrp"));
     auto *groups = new QVBoxLayout(gbPreGrp);
@@ -112,6 +118,9 @@ void TSynFrm::showResult()
         arrSyn[i]->show(view.cards[i]);
     gbPreGrp->setVisible(!view.formulaSlots.isEmpty());
     lblSynTit->setVisible(!view.cards.isEmpty());
+    lblEmpty->setVisible(view.isEmpty());
+    lblEmpty->setText(view.ran ? QStringLiteral("没有找到相符的证候，可补充症状、舌象或脉象后再看")
+                               : QStringLiteral("录入两个以上症状，或点击一个症状设为主症，这里即显示辩证与方剂推荐"));
 }
 
 void TSynFrm::showWarnings(const QString &taboo)
