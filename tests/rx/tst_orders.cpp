@@ -109,8 +109,8 @@ private Q_SLOTS:
         QCOMPARE(pad.amountYuan(), 129);
 
         // A dose must be a positive number; what is refused leaves the row as it was.
-        for (const QString &bad : {"abc", "10,5", "|", "-3", "1e3"})
-            QVERIFY2(!pad.setDose(0, bad), qPrintable(bad));
+        for (const char *bad : {"abc", "10,5", "|", "-3", "1e3"})
+            QVERIFY2(!pad.setDose(0, QString::fromUtf8(bad)), bad);
         QCOMPARE(pad.row(0).dose, QStringLiteral("10"));
         QVERIFY(pad.setDose(0, "0"));
         QCOMPARE(pad.blockingMessage(), QStringLiteral("黄芩剂量只能为正数"));
