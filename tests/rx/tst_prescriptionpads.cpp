@@ -63,6 +63,7 @@ private Q_SLOTS:
         TPre_mfrm form(world.session(), orders, 1);
         form.resize(1000, 330);
         form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
 
         typeAndPick(&form, QStringLiteral("herb1"), QStringLiteral("gc"), QStringLiteral("甘草"));
         QCOMPARE(orders.pad(1).row(0).name, QStringLiteral("甘草"));

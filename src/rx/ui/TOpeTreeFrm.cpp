@@ -75,7 +75,7 @@ bool TOpeTreeFrm::loadTree()
 // it was. The scheme is a treatment, never entered among the findings.
 void TOpeTreeFrm::addScheme(QTreeWidgetItem *item)
 {
-    if (m_session.patient().isEmpty()) {
+    if (m_session.patient().PatId == 0) {
         ShowMessage(QStringLiteral("未选择客户"));
         return;
     }
