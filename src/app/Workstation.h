@@ -11,6 +11,7 @@
 #include <memory>
 
 class ConsultationPresenter;
+class PrescriptionOrders;
 class TLoginFrm;
 class TMainWinFrm;
 class TUptPwdFrm;
@@ -29,6 +30,7 @@ public:
 
     ClinicSession &session() { return m_session; }
     ConsultationPresenter &consultation() { return *m_consultation; }
+    PrescriptionOrders &orders() { return *m_orders; }
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -37,6 +39,7 @@ private:
     void wireStartupLoaders();
     void wireMenu();
     void wireConsultation();
+    void wireOrders();
     void openPasswordChange();
 
     AppPaths m_paths;
@@ -45,6 +48,7 @@ private:
     TDMServer m_db;
     ClinicSession m_session;
     std::unique_ptr<ConsultationPresenter> m_consultation;
+    std::unique_ptr<PrescriptionOrders> m_orders;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;
