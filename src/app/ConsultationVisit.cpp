@@ -25,6 +25,9 @@ records::ConsultationDraft ConsultationVisit::draft() const
     draft.symIds = analysis::GetMed(findings, primaryId, diagnoses);
     draft.tcmDisease = analysis::GetMed_1(findings);
     draft.blockingMessage = m_orders.blockingMessage();
+    draft.safetyConfirmed = [question = m_orders.safetyQuestion()] {
+        return question.isEmpty() || messages::service().confirm(QStringLiteral("提示"), question);
+    };
     draft.prContent = m_orders.content();
     draft.fee = m_orders.fee();
     draft.orders = [&orders = m_orders](const OrderVisit &visit) { return orders.patentMedicineOrder(visit); };

@@ -400,6 +400,38 @@ void TMainWinFrm::dockPatientBar(QWidget *bar) { fill(pnlPat, bar); }
 void TMainWinFrm::dockConsultation(QWidget *screen) { fill(pnlAI, screen); }
 void TMainWinFrm::dockSyndromePanel(QWidget *panel) { fill(pnlSyn, panel); }
 void TMainWinFrm::dockOrderPage(OrderPage page, QWidget *form) { fill(orderPageWidget(page), form); }
+
+void TMainWinFrm::dockSchemePanel(QWidget *panel)
+{
+    pnlOpe = area(QStringLiteral("pnlOpe"), pnlSyn);
+    fill(pnlOpe, panel);
+    fill(pnlSyn, pnlOpe);
+    showSchemePanel(currentOrderPage() == OrderPage::Therapy);
+}
+
+// The scheme panel takes the place of the syndrome panel.
+void TMainWinFrm::showSchemePanel(bool shown)
+{
+    if (!pnlOpe)
+        return;
+    for (int i = 0; i < pnlSyn->layout()->count(); ++i) {
+        if (QWidget *w = pnlSyn->layout()->itemAt(i)->widget())
+            w->setVisible(w == pnlOpe ? shown : !shown);
+    }
+}
+
+void TMainWinFrm::setOrderTabCaption(OrderPage page, const QString &caption)
+{
+    ClickLabel *tab = arrPnlPr[int(page)];
+    tab->setText(caption);
+    tab->setFixedWidth(std::max(96, tab->fontMetrics().horizontalAdvance(caption) + 24));
+    if (page == currentOrderPage())
+        showOrderPage(page); // the marker follows the tab's new width
+}
+
+void TMainWinFrm::setOrderTabShown(OrderPage page, bool shown) { arrPnlPr[int(page)]->setVisible(shown); }
+
+QString TMainWinFrm::orderTabCaption(OrderPage page) const { return arrPnlPr[int(page)]->text(); }
 void TMainWinFrm::dockOptionPanel(OptionPage page, QWidget *panel) { fill(optionPageWidget(page), panel); }
 
 void TMainWinFrm::addWorkAreaBuilder(std::function<void(TMainWinFrm &)> builder)
@@ -418,6 +450,7 @@ void TMainWinFrm::showOrderPage(OrderPage page)
     pnlPrBar->layout()->activate();
     pnlPrCurr->setGeometry(tab->x(), pnlPrBar->height() - 3, tab->width(), 3);
     pnlPrCurr->raise();
+    showSchemePanel(page == OrderPage::Therapy);
 }
 
 void TMainWinFrm::showOptionPage(OptionPage page)
@@ -441,13 +474,6 @@ void TMainWinFrm::setMenuAction(const QString &itemName, std::function<void()> a
 void TMainWinFrm::setBarAction(const QString &buttonName, std::function<void()> action)
 {
     m_barActions.insert(buttonName, std::move(action));
-}
-
-void TMainWinFrm::resetOrderTabs()
-{
-    const QStringList captions{QStringLiteral("处方"), QStringLiteral("处方"), QStringLiteral("成药"), QStringLiteral("针灸")};
-    for (int i = 0; i < captions.size(); ++i)
-        arrPnlPr[i]->setText(captions[i]);
 }
 
 void TMainWinFrm::openFunctionMenu()
@@ -570,6 +596,7 @@ void TMainWinFrm::closeEvent(QCloseEvent *event)
 // The loading panel in the middle, the search results under the search box.
 void TMainWinFrm::placeOverlays()
 {
+
     pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
     pnlS1->setGeometry(edtS->mapTo(this, QPoint(0, 0)).x(), pnlTop->height(), edtS->width(), 300);
 }

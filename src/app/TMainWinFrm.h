@@ -63,6 +63,12 @@ public:
     void dockConsultation(QWidget *screen);
     void dockSyndromePanel(QWidget *panel);
     void dockOrderPage(OrderPage page, QWidget *form);
+    // The therapy scheme tree: shown over the syndrome panel while the therapy order is the current page.
+    void dockSchemePanel(QWidget *panel);
+    // The order tabs of the prescription bar (pnlPR1..pnlPr5).
+    void setOrderTabCaption(OrderPage page, const QString &caption);
+    void setOrderTabShown(OrderPage page, bool shown);
+    QString orderTabCaption(OrderPage page) const;
     void dockOptionPanel(OptionPage page, QWidget *panel);
     // Runs once, in the start-up loading, before the data is loaded: creates and docks the screens.
     void addWorkAreaBuilder(std::function<void(TMainWinFrm &)> builder);
@@ -81,8 +87,6 @@ public:
 
     // The action buttons of the prescription bar (imgBtnClear, imgBtnBL, imgBtnComp, imgBtnPRT).
     void setBarAction(const QString &buttonName, std::function<void()> action);
-    // The captions the order tabs have on an empty screen.
-    void resetOrderTabs();
 
     // Places a dialog at the right edge of the main window, under the top bar.
     void placeAtRightEdge(QWidget *dialog) const;
@@ -114,6 +118,7 @@ private:
     bool routeWheel(int delta);
     void setSizeState(int state);
     QWidget *orderPageWidget(OrderPage page) const;
+    void showSchemePanel(bool shown);
     QWidget *optionPageWidget(OptionPage page) const;
 
     void showLogin();
@@ -149,6 +154,7 @@ private:
     QWidget *pnlPat;
     QWidget *pnlAI;
     QWidget *pnlSyn;
+    QWidget *pnlOpe = nullptr;
     QWidget *pnlPr;
     QWidget *pnlPrBar;
     QWidget *pnlPrCurr;

@@ -12,6 +12,10 @@
 #include "records/RegistrationForm.h"
 #include "records/ui/PatientBar.h"
 #include "records/ui/TRegAddFrm.h"
+#include "rx/ui/PrescriptionOrders.h"
+#include "rx/ui/TOpeTreeFrm.h"
+#include "rx/ui/TOpe_MFrm.h"
+#include "rx/ui/TPre_mfrm.h"
 #include "widgets/MessageService.h"
 
 #include <QDesktopServices>
@@ -30,6 +34,7 @@ Workstation::Workstation(const AppPaths &paths)
     wireStartupLoaders();
     wireMenu();
     wireConsultation();
+    wireOrders();
     wirePatients();
 }
 
@@ -54,7 +59,7 @@ void Workstation::wireStartupLoaders()
     const auto decipher = [this](const QString &text) { return m_cipher.DeCrypt(text); };
     m_main->setStartupLoaders({
         [&s, decipher] { return s.knowledge().GetAliases(s.db(), s.sqlLiteTag(), decipher); },
-        [&s] { return s.prices().GetHerbPriceList(s.db(), s.login().ShopId, s.sqlLiteTag(), s.cipher()); },
+        [&s] { return s.reloadPrices(); },
         [&s] { return s.knowledge().LoadData(s.db()); },
     });
 }
@@ -63,10 +68,51 @@ void Workstation::wireStartupLoaders()
 void Workstation::wireConsultation()
 {
     m_consultation = std::make_unique<ConsultationPresenter>(m_session);
-    m_consultation->setOrderForms(&m_orders);
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
         main.dockConsultation(new TAiMainFrm(m_session, *m_consultation));
         main.dockSyndromePanel(new TSynFrm(m_session, *m_consultation));
+    });
+}
+
+// The prescription pads and the therapy order with its scheme tree, docked on
+// the order pages; the consultation loads visits into them and their safety
+// check follows its findings.
+void Workstation::wireOrders()
+{
+    m_orders = std::make_unique<PrescriptionOrders>(m_session);
+    FindingsModel &findings = m_consultation->findings();
+    m_orders->setFindingSource([&findings] {
+        QSet<QString> ids;
+        for (analysis::Area area : analysis::Areas) {
+            if (area == analysis::Area::Diagnosis) // syndromes and diagnoses are no findings a herb is taboo for
+                continue;
+            for (const analysis::Finding &f : findings.area(area))
+                ids.insert(f.id);
+        }
+        return ids;
+    });
+    QObject::connect(&findings, &FindingsModel::changed, m_orders.get(), &PrescriptionOrders::recheck);
+    m_consultation->setOrderForms(m_orders.get());
+    m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
+        using Page = TMainWinFrm::OrderPage;
+        auto *first = new TPre_mfrm(m_session, *m_orders, 1);
+        auto *second = new TPre_mfrm(m_session, *m_orders, 2);
+        auto *therapy = new TOpe_MFrm(m_session, *m_orders);
+        main.dockOrderPage(Page::FirstPad, first);
+        main.dockOrderPage(Page::SecondPad, second);
+        main.dockOrderPage(Page::Therapy, therapy);
+        main.dockSchemePanel(new TOpeTreeFrm(m_session, m_orders->therapy()));
+        const auto caption = [&main](Page page) { return [&main, page](const QString &text) { main.setOrderTabCaption(page, text); }; };
+        QObject::connect(first, &TPre_mfrm::tabCaptionChanged, &main, caption(Page::FirstPad));
+        QObject::connect(second, &TPre_mfrm::tabCaptionChanged, &main, caption(Page::SecondPad));
+        QObject::connect(therapy, &TOpe_MFrm::tabCaptionChanged, &main, caption(Page::Therapy));
+        QObject::connect(m_orders.get(), &PrescriptionOrders::secondPadShownChanged, &main, [&main, first, second](bool shown) {
+            main.setOrderTabShown(Page::SecondPad, shown);
+            main.setOrderTabCaption(Page::FirstPad, first->tabCaption());
+            main.setOrderTabCaption(Page::SecondPad, second->tabCaption());
+        });
+        main.setOrderTabCaption(Page::FirstPad, first->tabCaption());
+        main.setOrderTabCaption(Page::Therapy, therapy->tabCaption());
     });
 }
 
@@ -75,7 +121,7 @@ void Workstation::wireConsultation()
 void Workstation::wirePatients()
 {
     m_patients = std::make_unique<records::PatientPanel>(m_session);
-    m_visit = std::make_unique<ConsultationVisit>(m_session, *m_consultation, m_orders, *m_patients);
+    m_visit = std::make_unique<ConsultationVisit>(m_session, *m_consultation, *m_orders, *m_patients);
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) { main.dockPatientBar(new PatientBar(*m_patients)); });
     m_main->setBarAction(QStringLiteral("imgBtnComp"), [this] { saveVisit(); });
     m_main->setBarAction(QStringLiteral("imgBtnClear"), [this] { clearScreen(); });
@@ -90,9 +136,9 @@ void Workstation::saveVisit()
     m_visit->save();
 }
 
+// "清空数据": the order forms are cleared with the consultation and name their tabs again.
 void Workstation::clearScreen()
 {
-    m_main->resetOrderTabs();
     m_patients->clear();
     m_consultation->clear();
 }

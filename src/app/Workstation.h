@@ -5,18 +5,18 @@
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 #include "session/ClinicSession.h"
-#include "session/OrderForms.h"
 
 #include <QPointer>
 
 #include <memory>
 
 class ConsultationPresenter;
+class ConsultationVisit;
+class PrescriptionOrders;
 class TLoginFrm;
 class TMainWinFrm;
 class TRegAddFrm;
 class TUptPwdFrm;
-class ConsultationVisit;
 
 namespace records {
 class PatientPanel;
@@ -37,8 +37,9 @@ public:
 
     ClinicSession &session() { return m_session; }
     ConsultationPresenter &consultation() { return *m_consultation; }
+    PrescriptionOrders &orders() { return *m_orders; }
     records::PatientPanel &patients() { return *m_patients; }
-    // Save of the visit: the save image of the prescription bar and the pads' save buttons.
+    // Save of the visit (the save image of the prescription bar).
     void saveVisit();
     // The front desk's registration dialog (the visit list's "+  登 记").
     TRegAddFrm &openRegistration();
@@ -50,6 +51,7 @@ private:
     void wireStartupLoaders();
     void wireMenu();
     void wireConsultation();
+    void wireOrders();
     void wirePatients();
     void clearScreen();
     void openPasswordChange();
@@ -59,8 +61,8 @@ private:
     TextCipher m_cipher;
     TDMServer m_db;
     ClinicSession m_session;
-    NoOrderForms m_orders;
     std::unique_ptr<ConsultationPresenter> m_consultation;
+    std::unique_ptr<PrescriptionOrders> m_orders;
     std::unique_ptr<records::PatientPanel> m_patients;
     std::unique_ptr<ConsultationVisit> m_visit;
     std::unique_ptr<records::RegistrationForm> m_registration;

@@ -318,6 +318,8 @@ void PatientPanel::saveConsultation(const ConsultationDraft &draft)
         Q_EMIT notice(draft.blockingMessage);
         return;
     }
+    if (draft.safetyConfirmed && !draft.safetyConfirmed())
+        return;
     const LoginState &login = m_session.login();
     Consultation consultation{draft.tcmDisease, draft.symIds, draft.prContent, draft.fee, {}};
     if (draft.orders) {

@@ -23,6 +23,9 @@ struct ConsultationDraft
     Money fee;
     // The statements of the patent-medicine order, made once the visit is known.
     std::function<QList<Sql>(const OrderVisit &)> orders;
+    // Asks the user to save despite the herbs' safety warnings; true when there
+    // are none or the user agrees. Asked last, just before anything is written.
+    std::function<bool()> safetyConfirmed;
 };
 
 // The patient panel without its widgets: the five fields with the values last

@@ -37,7 +37,12 @@ public:
     virtual Money fee() const = 0;
     // The statements that store the patent-medicine order with the visit
     // (his_item_lst, his_item, his_reg); they run in the transaction of the save.
-    virtual QList<Sql> patentMedicineOrder(const OrderVisit &visit) const = 0;
+    // Forms without a patent-medicine order store none.
+    virtual QList<Sql> patentMedicineOrder(const OrderVisit &) const { return {}; }
+    // The blocking safety warnings of the herbs (incompatible pairs, a toxic
+    // herb above its maximum) as one question the user confirms before the
+    // visit is saved; empty when there are none.
+    virtual QString safetyQuestion() const { return {}; }
 };
 
 // No order forms yet: nothing to clear, load or save.

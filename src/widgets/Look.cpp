@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -42,6 +43,8 @@ QString roleName(Role role)
     case Role::Line: return QStringLiteral("line");
     case Role::Chip: return QStringLiteral("chip");
     case Role::Tile: return QStringLiteral("tile");
+    case Role::Alert: return QStringLiteral("alert");
+    case Role::Mark: return QStringLiteral("mark");
     }
     return {};
 }
@@ -127,6 +130,10 @@ QWidget#pnlPrCurr, QWidget#pnlPer { background: %CURRENT%; }
 *[cyRole="tile"][current="true"] { background: %CHROME%; border-color: %CURRENT%; }
 *[cyRole="tile"] QLabel { color: %TEXT%; border: none; }
 QLabel#lblSet[hot="true"] { color: %CURRENT%; }
+*[cyRole="field"][alert="true"] { border: 1px solid %DANGER%; }
+QLabel[cyRole="alert"] { background: transparent; color: %ALERT%; }
+QLabel[cyRole="alert"][current="true"] { font-weight: bold; }
+QLabel[cyRole="mark"] { background: transparent; color: %CURRENT%; }
 QLabel[cyNote="true"] { color: %DANGER%; }
 *[cyRole="loginSide"] { background: %LOGIN%; }
 *[cyRole="loginSide"] QLabel { color: %TEXT%; }
@@ -155,7 +162,7 @@ QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
     const std::pair<const char *, QColor> colours[]{
         {"%WORK%", WorkArea}, {"%PANEL%", Panel},     {"%FIELD%", Field},   {"%TEXT%", Text},
         {"%BUTTONHOT%", ButtonHover}, {"%BUTTON%", Button}, {"%CURRENT%", Current}, {"%CHROME%", Chrome},
-        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}, {"%LINEHOVER%", LineHover}};
+        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}, {"%LINEHOVER%", LineHover}, {"%ALERT%", Alert}};
     for (const auto &[placeholder, value] : colours)
         css.replace(QLatin1String(placeholder), value.name());
     return css;
@@ -200,6 +207,27 @@ void setCurrent(QWidget *widget, bool current)
 }
 
 bool isCurrent(const QWidget *widget) { return widget->property(CurrentProperty).toBool(); }
+
+QLabel *titleStrip(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *strip = new QLabel(text, parent);
+    strip->setObjectName(objectName);
+    setRole(strip, Role::Panel);
+    strip->setFont(screenFont(16, true));
+    strip->setFixedHeight(40);
+    strip->setIndent(15);
+    return strip;
+}
+
+void setAlert(QWidget *widget, bool alert)
+{
+    if (widget->property("alert").toBool() == alert)
+        return;
+    widget->setProperty("alert", alert);
+    repolish(widget);
+}
+
+bool isAlert(const QWidget *widget) { return widget->property("alert").toBool(); }
 
 void roundCorners(QWidget *widget, int ellipse)
 {

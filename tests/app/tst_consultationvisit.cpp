@@ -1,13 +1,12 @@
 // The consultation and the patient panel meeting the visit: "保存" stores the
 // consultation's findings and diagnoses into the open visit, and a visit
 // registered at the front desk is taken over by its outpatient number.
-#include "RecordingMessages.h"
-
 #include "app/ConsultationVisit.h"
 #include "consult/ConsultationPresenter.h"
 #include "records/RegistrationForm.h"
 #include "session/OrderForms.h"
 #include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
 
 #include <QTest>
 

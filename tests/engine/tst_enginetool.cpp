@@ -96,9 +96,13 @@ private Q_SLOTS:
                                            " classid integer, mutex text, gender text, childTag text, PrimaryTag text,"
                                            " stdTag text, exTag text, strLen integer)")));
             const TextCipher cipher(AppSettings::DefaultCipherKey);
-            for (const QVariantList &r : QList<QVariantList>{{1, "恶寒", "", 1}, {2, "发热", "", 1}, {3, "脉浮", "", 6}}) {
-                QVERIFY(run(db, QStringLiteral("INSERT INTO aliases VALUES (1,?,?,'',?,?,'','3','0','1','1','0',2)"),
-                            {r[0], cipher.EnCrypt(r[1].toString()), r[2], r[3]}));
+            // type, id, name, pinyin, ids, class, gender
+            const QList<QVariantList> rows{{1, 1, "恶寒", "EH", "", 1, "3"},     {1, 2, "发热", "FR", "", 1, "3"},
+                                           {1, 3, "脉浮", "MF", "", 6, "3"},     {1, 4, "月经后期", "YJHQ", "", 1, "2"},
+                                           {2, 7, "风寒束表证", "FHSBZ", "", 10, "3"}, {8, 9, "发热病", "FRB", "", 9, "3"}};
+            for (const QVariantList &r : rows) {
+                QVERIFY(run(db, QStringLiteral("INSERT INTO aliases VALUES (?,?,?,?,?,?,'',?,'0','1','1','0',?)"),
+                            {r[0], r[1], cipher.EnCrypt(r[2].toString()), r[3], r[4], r[5], r[6], r[2].toString().size()}));
             }
         });
     }
@@ -175,10 +179,69 @@ private Q_SLOTS:
         const QJsonArray syndromes = o.value("syndromes").toArray();
         QCOMPARE(syndromes.size(), 1);
         QCOMPARE(syndromes[0].toObject().value("score").toInt(), 150);
+        QVERIFY(!syndromes[0].toObject().contains("explanation"));
         QVERIFY(!o.value("withoutChief").toBool());
 
         QCOMPARE(cytool({"analyze", "--syn-db", path("syn.db"), "--kb", path("cy.db"), "--findings", "9"}), 2);
         QVERIFY(m_errors.contains("9"));
+    }
+
+    void analyzeExplainsTheShownSyndromes()
+    {
+        const QStringList args = {"analyze", "--syn-db", path("syn.db"), "--kb", path("cy.db"), "--findings", "1,2",
+                                  "--primary", "1", "--explain"};
+        QCOMPARE(cytool(args + QStringList{"--json"}), 0);
+        const QJsonObject syndrome = QJsonDocument::fromJson(m_output).object().value("syndromes").toArray()[0].toObject();
+        QStringList terms;
+        int sum = 0;
+        for (const QJsonValue &v : syndrome.value("explanation").toArray()) {
+            const QJsonObject t = v.toObject();
+            terms << QStringLiteral("%1 %2 %3").arg(t.value("kind").toString(),
+                                                    t.value("names").toVariant().toStringList().join(u','))
+                             .arg(t.value("points").toInt());
+            sum += t.value("points").toInt();
+        }
+        QCOMPARE(terms, (QStringList{"chiefComplaint 恶寒 0", "bonus 发热 10", "chiefBonus 恶寒 6", "group 恶寒 30",
+                                     "cardinal 恶寒 0", "decisive 发热 104"}));
+        QCOMPARE(sum, syndrome.value("score").toInt());
+
+        QCOMPARE(cytool(args), 0);
+        const QStringList lines = QString::fromUtf8(m_output).split(u'\n');
+        const qsizetype at = lines.indexOf(QStringLiteral("2\t150\t1\t证候2"));
+        QVERIFY(at > 0);
+        QCOMPARE(lines.mid(at + 1, 6),
+                 (QStringList{"    主诉：恶寒（属本证主症）", "    主症：恶寒（符合）", "    第1组（1项满分30）：恶寒（主诉+6） → 36",
+                              "    加分：发热 +10", "    决定性加分（发热）：定为150分", "    合计：150"}));
+    }
+
+    void searchListsWhatTheSearchBoxesOffer_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("offered"); // ids in order
+        QTest::newRow("pinyin, any case") << QStringList{"fr"} << "2";
+        QTest::newRow("characters") << QStringList{"寒"} << "1";
+        QTest::newRow("women's finding hidden from a man") << QStringList{"YJ"} << "";
+        QTest::newRow("women's finding for a woman") << QStringList{"YJ", "--gender", "女"} << "4";
+        QTest::newRow("diagnoses: syndromes and TCM diagnoses") << QStringList{"FR", "--kind", "diagnosis"} << "9";
+        QTest::newRow("diagnoses by characters") << QStringList{"风寒", "--kind", "diagnosis"} << "7";
+    }
+    void searchListsWhatTheSearchBoxesOffer()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, offered);
+        QCOMPARE(cytool(QStringList{"search", "--kb", path("cy.db"), "--json"} + options), 0);
+        QStringList ids;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(m_output).array())
+            ids << entry.toObject().value("id").toString();
+        QCOMPARE(ids.join(u','), offered);
+    }
+
+    void searchRefusesBadInput()
+    {
+        QCOMPARE(cytool({"search", "--kb", path("cy.db")}), 2);
+        QCOMPARE(cytool({"search", "--kb", path("cy.db"), "--kind", "herb", "FR"}), 2);
+        QVERIFY(m_errors.contains("herb"));
+        QCOMPARE(cytool({"search", "--kb", path("missing.db"), "FR"}), 2);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "RecordsFixture.h"
 
-#include "app/RecordingMessages.h"
+#include "support/RecordingMessages.h"
 #include "records/PatientPanel.h"
 #include "session/ClinicSession.h"
 

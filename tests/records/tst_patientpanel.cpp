@@ -138,6 +138,12 @@ private Q_SLOTS:
         f.messages.shown.clear();
         panel.saveConsultation(draft({}));
         panel.saveConsultation(draft(QStringLiteral("0,12,3,1"), QStringLiteral("麻黄用量超过常用量")));
+        records::ConsultationDraft declined = draft(QStringLiteral("0,99,3,1"));
+        int asked = 0;
+        declined.safetyConfirmed = [&asked] { return ++asked == 0; };
+        panel.saveConsultation(declined); // the user keeps the warned prescription from being saved
+        QCOMPARE(asked, 1);
+        QVERIFY(f.visitValue(number, "symIds").toString().isEmpty());
         panel.saveConsultation(draft(QStringLiteral("0,12,3,1")));
         QCOMPARE(f.messages.shown, QStringList({"病史未录入", "麻黄用量超过常用量", "处方保存成功"}));
         QCOMPARE(f.visitValue(number, "symIds").toString(), QStringLiteral("0,12,3,1"));

@@ -25,3 +25,4 @@ int runAnalyze(const QStringList &args);
 int runSearch(const QStringList &args);
 int runAudit(const QStringList &args);
 int runLoadTest(const QStringList &args);
+int runRx(const QStringList &args);

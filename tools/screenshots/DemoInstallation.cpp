@@ -24,9 +24,25 @@ bool PrintedMessages::confirm(const QString &title, const QString &text)
     return false;
 }
 
+namespace {
+
+// Runs the cytool beside this program; its standard output on success.
+std::optional<QByteArray> runCytool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cytool"), args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "screenshots: cytool %s failed: %s\n", qUtf8Printable(args.join(QLatin1Char(' '))),
+                     process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
 std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
 {
-    const QString cytool = QCoreApplication::applicationDirPath() + QStringLiteral("/cytool");
     const QString kb = QStringLiteral(CY_KB_SOURCE_DIR);
     QDir().mkpath(paths.serverDir());
     AppSettings(paths).file().writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"));
@@ -37,18 +53,19 @@ std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
         {"db", "init", "--local", paths.localSqliteFile()},
         {"kb", "build", "--kb", kb, "--settings", ini, "--local", paths.localSqliteFile(), "--sqlite", paths.serverDir()},
         {"demo", "seed", "--kb", kb, "--settings", ini, "--sqlite", paths.serverDir(), "--json"}};
-    QByteArray output;
+    std::optional<QByteArray> output;
     for (const QStringList &step : steps) {
-        QProcess process;
-        process.start(cytool, step);
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "screenshots: cytool %s failed: %s\n", qUtf8Printable(step.join(QLatin1Char(' '))),
-                         process.readAllStandardError().constData());
+        if (output = runCytool(step); !output)
             return std::nullopt;
-        }
-        output = process.readAllStandardOutput();
     }
-    return QJsonDocument::fromJson(output).object();
+    return QJsonDocument::fromJson(*output).object();
+}
+
+bool addDemoVisits(const AppPaths &paths, int count)
+{
+    return runCytool({"demo", "visits", "--kb", QStringLiteral(CY_KB_SOURCE_DIR), "--sqlite", paths.serverDir(),
+                      "--count", QString::number(count)})
+        .has_value();
 }
 
 bool logInDemo(Workstation &workstation, const QJsonObject &demo)

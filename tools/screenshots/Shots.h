@@ -52,6 +52,8 @@ public:
 // knowledge built from kb/ and the demo clinic, by the cytool beside this
 // program. The demo account (phone, password) as cytool reports it.
 std::optional<QJsonObject> prepareInstallation(const AppPaths &paths);
+// Adds demo patients and their visits to the prepared installation.
+bool addDemoVisits(const AppPaths &paths, int count);
 // Logs the started workstation in with the demo account and waits for its data.
 bool logInDemo(Workstation &workstation, const QJsonObject &demo);
 
@@ -59,3 +61,5 @@ bool logInDemo(Workstation &workstation, const QJsonObject &demo);
 bool shootUpdater(ShotSheet &sheet);
 bool shootShell(ShotSheet &sheet);
 bool shootConsultation(ShotSheet &sheet);
+bool shootPrescriptions(ShotSheet &sheet);
+bool shootPatients(ShotSheet &sheet);

@@ -23,6 +23,8 @@ const std::vector<Shot> shots = {
     {"updater", shootUpdater},
     {"shell", shootShell},
     {"consult", shootConsultation},
+    {"rx", shootPrescriptions},
+    {"patients", shootPatients},
 };
 
 } // namespace

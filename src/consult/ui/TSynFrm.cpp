@@ -35,12 +35,7 @@ TSynFrm::TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidg
     setObjectName(QStringLiteral("TSynFrm"));
     look::setRole(this, look::Role::WorkArea);
 
-    pnlSynAITit = new QLabel(QStringLiteral("方剂推荐"), this);
-    pnlSynAITit->setObjectName(QStringLiteral("pnlSynAITit"));
-    look::setRole(pnlSynAITit, look::Role::Panel);
-    pnlSynAITit->setFont(look::screenFont(16, true));
-    pnlSynAITit->setFixedHeight(40);
-    pnlSynAITit->setIndent(15);
+    pnlSynAITit = look::titleStrip(QStringLiteral("pnlSynAITit"), QStringLiteral("方剂推荐"), this);
 
     pnlSynAll = new QWidget;
     pnlSynAll->setObjectName(QStringLiteral("pnlSynAll"));
@@ -48,6 +43,12 @@ TSynFrm::TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidg
     auto *all = new QVBoxLayout(pnlSynAll);
     all->setContentsMargins(5, 5, 5, 5);
     all->setSpacing(10);
+
+    lblEmpty = new QLabel(pnlSynAll);
+    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    lblEmpty->setWordWrap(true);
+    lblEmpty->setContentsMargins(10, 20, 10, 0);
+    all->addWidget(lblEmpty);
 
     gbPreGrp = new QWidget(pnlSynAll);
     gbPreGrp->setObjectName(QStringLiteral("gbPreGrp"));
@@ -112,6 +113,9 @@ void TSynFrm::showResult()
         arrSyn[i]->show(view.cards[i]);
     gbPreGrp->setVisible(!view.formulaSlots.isEmpty());
     lblSynTit->setVisible(!view.cards.isEmpty());
+    lblEmpty->setVisible(view.isEmpty());
+    lblEmpty->setText(view.ran ? QStringLiteral("没有找到相符的证候，可补充症状、舌象或脉象后再看")
+                               : QStringLiteral("录入两个以上症状，或点击一个症状设为主症，这里即显示辩证与方剂推荐"));
 }
 
 void TSynFrm::showWarnings(const QString &taboo)

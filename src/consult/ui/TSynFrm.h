@@ -32,6 +32,7 @@ private:
     ConsultationPresenter &m_presenter;
     QLabel *pnlSynAITit;
     QWidget *pnlSynAll;
+    QLabel *lblEmpty;
     QWidget *gbPreGrp;
     QLabel *lblSynTit;
     QList<TPreNameFrame *> ArrPre;
