@@ -154,6 +154,14 @@ QMenu { background: %PANEL%; color: %TEXT%; border: 1px solid %FIELD%; padding: 
 QMenu::item { padding: 6px 28px 6px 20px; }
 QMenu::item:selected { background: %BUTTONHOT%; }
 QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
+QScrollBar:vertical { background: %WORK%; width: 10px; margin: 0; }
+QScrollBar:horizontal { background: %WORK%; height: 10px; margin: 0; }
+QScrollBar::handle { background: %BUTTON%; border-radius: 4px; }
+QScrollBar::handle:hover { background: %BUTTONHOT%; }
+QScrollBar::handle:vertical { min-height: 30px; }
+QScrollBar::handle:horizontal { min-width: 30px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )");
     QStringList quoted;
     for (const QString &family : screenFamilies())

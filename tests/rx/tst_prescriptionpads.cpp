@@ -1,7 +1,6 @@
 // The pads and the therapy order as the doctor uses them, on the shipped
 // knowledge and the demo clinic's price list: typing pinyin, picking, doses and
 // counts, the amount and the safety warnings, whatever path put a herb there.
-#include "support/RecordingMessages.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"
 #include "rx/ui/PrescriptionOrders.h"
@@ -9,6 +8,7 @@
 #include "rx/ui/TOpe_MFrm.h"
 #include "rx/ui/TPre_mfrm.h"
 #include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
 #include "support/Widgets.h"
 #include "widgets/Look.h"
 

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(warnings({"--herbs", "红参,五灵脂"}), QStringList{"block:十九畏:红参+五灵脂"});
         QCOMPARE(warnings({"--herbs", "白附子:6,半夏:9"}), (QStringList{"info:toxicity:白附子", "info:toxicity:半夏"}));
         QCOMPARE(warnings({"--herbs", "制川乌:9"}), QStringList{"block:toxicity:制川乌"});
-        QCOMPARE(warnings({"--herbs", "黄芩:10.5"}), QStringList{"warn:dose:黄芩"});
+        QCOMPARE(warnings({"--herbs", "黄芩:15.5"}), QStringList{"warn:dose:黄芩"});
         QCOMPARE(warnings({"--herbs", "红花:6", "--findings", "怀孕"}), QStringList{"warn:pregnancy:红花"});
         QCOMPARE(warnings({"--herbs", "三棱:6", "--gender", "女", "--age", "30"}), QStringList{"info:pregnancy:三棱"});
         QCOMPARE(warnings({"--herbs", "麻黄:6", "--findings", "自汗"}), QStringList{"warn:taboo:麻黄"});

@@ -4,8 +4,9 @@
 #include "app/TMainWinFrm.h"
 #include "app/Workstation.h"
 #include "data/AppSettings.h"
+#include "widgets/Look.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,13 @@ std::optional<QByteArray> runCytool(const QStringList &args)
     return process.readAllStandardOutput();
 }
 
+bool addDemoVisits(const AppPaths &paths, int count)
+{
+    return runCytool({"demo", "visits", "--kb", QStringLiteral(CY_KB_SOURCE_DIR), "--sqlite", paths.serverDir(),
+                      "--count", QString::number(count)})
+        .has_value();
+}
+
 } // namespace
 
 std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
@@ -61,13 +69,6 @@ std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
     return QJsonDocument::fromJson(*output).object();
 }
 
-bool addDemoVisits(const AppPaths &paths, int count)
-{
-    return runCytool({"demo", "visits", "--kb", QStringLiteral(CY_KB_SOURCE_DIR), "--sqlite", paths.serverDir(),
-                      "--count", QString::number(count)})
-        .has_value();
-}
-
 bool logInDemo(Workstation &workstation, const QJsonObject &demo)
 {
     TLoginFrm &login = workstation.loginWindow();
@@ -78,3 +79,17 @@ bool logInDemo(Workstation &workstation, const QJsonObject &demo)
     auto *aiStep = main.findChild<QLabel *>(QStringLiteral("lblAI"));
     return ShotSheet::waitUntil([&] { return main.isVisible() && aiStep->text() != QStringLiteral("AI数据"); }, 5000);
 }
+
+DemoWorkstation::DemoWorkstation(int demoVisits)
+{
+    look::apply(*static_cast<QApplication *>(QCoreApplication::instance()));
+    const AppPaths paths(m_root.path());
+    const std::optional<QJsonObject> demo = prepareInstallation(paths);
+    if (!demo || (demoVisits > 0 && !addDemoVisits(paths, demoVisits)))
+        return;
+    m_workstation = std::make_unique<Workstation>(paths);
+    m_workstation->start();
+    m_ready = logInDemo(*m_workstation, *demo);
+}
+
+DemoWorkstation::~DemoWorkstation() = default;

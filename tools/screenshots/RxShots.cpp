@@ -7,10 +7,7 @@
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/TOpeTreeFrm.h"
 #include "session/ClinicSession.h"
-#include "widgets/Look.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 // The prescription pads after the demo login: a classic formula on the first
@@ -48,17 +45,10 @@ QString herbId(Workstation &w, const QString &name)
 
 bool shootPrescriptions(ShotSheet &sheet)
 {
-    look::apply(*static_cast<QApplication *>(QCoreApplication::instance()));
-    PrintedMessages messages;
-    QTemporaryDir root;
-    const AppPaths paths(root.path());
-    const std::optional<QJsonObject> demo = prepareInstallation(paths);
-    if (!demo)
+    DemoWorkstation demo;
+    if (!demo.ready())
         return false;
-    Workstation workstation(paths);
-    workstation.start();
-    if (!logInDemo(workstation, *demo))
-        return false;
+    Workstation &workstation = demo.workstation();
     TMainWinFrm &main = workstation.mainWindow();
     workstation.session().setPatient({7, QStringLiteral("李梅"), QStringLiteral("女"), QStringLiteral("32")});
     PrescriptionOrders &orders = workstation.orders();

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppPaths;
@@ -52,10 +54,27 @@ public:
 // knowledge built from kb/ and the demo clinic, by the cytool beside this
 // program. The demo account (phone, password) as cytool reports it.
 std::optional<QJsonObject> prepareInstallation(const AppPaths &paths);
-// Adds demo patients and their visits to the prepared installation.
-bool addDemoVisits(const AppPaths &paths, int count);
 // Logs the started workstation in with the demo account and waits for its data.
 bool logInDemo(Workstation &workstation, const QJsonObject &demo);
+
+// A workstation on a prepared installation in a temporary folder, logged in with
+// the demo account, its data loaded, in the program's look; messages printed.
+// With demoVisits, that many demo visits of demo patients are stored first.
+class DemoWorkstation
+{
+public:
+    explicit DemoWorkstation(int demoVisits = 0);
+    ~DemoWorkstation();
+    // False when the installation or the login failed (already printed).
+    bool ready() const { return m_ready; }
+    Workstation &workstation() { return *m_workstation; }
+
+private:
+    PrintedMessages m_messages;
+    QTemporaryDir m_root;
+    std::unique_ptr<Workstation> m_workstation;
+    bool m_ready = false;
+};
 
 // The windows, each in its own source file.
 bool shootUpdater(ShotSheet &sheet);

@@ -1,10 +1,10 @@
 #include "consult/ui/TAiMainFrm.h"
 
 #include "consult/ConsultationPresenter.h"
-#include "consult/ui/FlowLayout.h"
 #include "consult/ui/TSelSymFra.h"
 #include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 

@@ -7,11 +7,11 @@
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/THerbModFra.h"
 #include "session/ClinicSession.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +38,7 @@ TOpe_MFrm::TOpe_MFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget
     sbOpe->setObjectName(QStringLiteral("sbOpe"));
     sbOpe->setWidgetResizable(true);
     sbOpe->setFrameShape(QFrame::NoFrame);
+    sbOpe->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pnlSearch = new OrderSearchPanel(QStringLiteral("lstOpe"), QSize(400, 200), this);
     buildRows();
 
@@ -79,9 +80,9 @@ void TOpe_MFrm::buildRows()
 {
     auto *box = new QWidget(sbOpe);
     look::setRole(box, look::Role::WorkArea);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setSpacing(10);
+    // As many rows side by side as the width takes; the order scrolls only downwards.
+    auto *rows = new FlowLayout(box, 10, 10);
+    rows->setContentsMargins(10, 10, 10, 10);
     auto *menu = new QMenu(this);
     menu->addAction(QStringLiteral("全部删除"), this, [this] { order().clear(); })->setObjectName(QStringLiteral("N1"));
     for (int i = 0; i < TherapyOrder::RowCount; ++i) {
@@ -99,11 +100,9 @@ void TOpe_MFrm::buildRows()
         connect(row, &THerbModFra::searchClosed, pnlSearch, &OrderSearchPanel::close);
         connect(row, &THerbModFra::deleteClicked, this, [this, i] { order().removeRow(i); });
         connect(row, &THerbModFra::doseEdited, this, [this, i](const QString &count) { order().setCount(i, count); });
-        grid->addWidget(row, i / RowsPerLine, i % RowsPerLine);
+        rows->addWidget(row);
         arrAcu << row;
     }
-    grid->setRowStretch(TherapyOrder::RowCount / RowsPerLine, 1);
-    grid->setColumnStretch(RowsPerLine, 1);
     sbOpe->setWidget(box);
 }
 

@@ -6,11 +6,11 @@
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/THerbModFra.h"
 #include "session/ClinicSession.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int RowsPerLine = 4;
 
 QComboBox *usageBox(const QString &name, const QStringList &items, bool editable, int width, QWidget *parent)
 {
@@ -55,6 +53,7 @@ TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag
     sbHerb->setObjectName(QStringLiteral("sbHerb"));
     sbHerb->setWidgetResizable(true);
     sbHerb->setFrameShape(QFrame::NoFrame);
+    sbHerb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     buildRows();
 
     lblWarn = new QLabel(this);
@@ -87,9 +86,9 @@ void TPre_mfrm::buildRows()
 {
     auto *box = new QWidget(sbHerb);
     look::setRole(box, look::Role::WorkArea);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setSpacing(10);
+    // As many rows side by side as the width takes; the pad scrolls only downwards.
+    auto *rows = new FlowLayout(box, 10, 10);
+    rows->setContentsMargins(10, 10, 10, 10);
     auto *menu = new QMenu(this);
     menu->addAction(QStringLiteral("全部删除"), this, [this] { pad().clear(); })->setObjectName(QStringLiteral("N1"));
     for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
@@ -109,11 +108,9 @@ void TPre_mfrm::buildRows()
             if (!pad().setDose(i, dose))
                 row->setDose(pad().row(i).dose);
         });
-        grid->addWidget(row, i / RowsPerLine, i % RowsPerLine);
+        rows->addWidget(row);
         arrHerb << row;
     }
-    grid->setRowStretch(PrescriptionPad::RowCount / RowsPerLine, 1);
-    grid->setColumnStretch(RowsPerLine, 1);
     sbHerb->setWidget(box);
 }
 
