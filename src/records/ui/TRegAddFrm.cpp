@@ -16,6 +16,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <array>
+#include <numeric>
+
 namespace {
 
 constexpr int GridRowHeight = 28;
@@ -143,11 +146,14 @@ void TRegAddFrm::buildList()
     sgPat->horizontalHeader()->setFixedHeight(GridRowHeight);
     sgPat->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sgPat->setFont(look::screenFont(12));
-    const int widths[] = {3, 63, 36, 39, 145};
-    for (int column = 0; column < 5; ++column)
+    sgPat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The id column is kept but practically hidden, narrower than the style's narrowest.
+    sgPat->horizontalHeader()->setMinimumSectionSize(1);
+    const std::array widths{3, 63, 36, 39, 145};
+    for (int column = 0; column < int(widths.size()); ++column)
         sgPat->setColumnWidth(column, widths[column]);
     sgPat->setColumnHidden(records::PatientListModel::Address, true);
-    sgPat->setFixedSize(3 + 63 + 36 + 39 + 145 + 4, GridRows * GridRowHeight + 4);
+    sgPat->setFixedSize(std::accumulate(widths.begin(), widths.end(), 4), GridRows * GridRowHeight + 4);
     pnlCloseSearch = new ClickLabel(QStringLiteral("pnlCloseSearch"), QStringLiteral("关闭"), pnlLst);
     look::setRole(pnlCloseSearch, look::Role::Button);
     pnlCloseSearch->setAlignment(Qt::AlignCenter);
