@@ -210,7 +210,8 @@ void TPre_mfrm::renderWarnings()
     QStringList lines;
     QSet<int> alerted;
     QHash<int, std::pair<QString, QString>> marks;
-    for (const SafetyWarning &w : m_orders.warningsOf(m_tag)) {
+    const QList<SafetyWarning> warnings = m_orders.warningsOf(m_tag);
+    for (const SafetyWarning &w : warnings) {
         for (const auto &[order, row] : w.rows) {
             if (order != m_tag)
                 continue;
@@ -229,7 +230,7 @@ void TPre_mfrm::renderWarnings()
     }
     lblWarn->setText(lines.join(u'\n'));
     lblWarn->setVisible(!lines.isEmpty());
-    look::setCurrent(lblWarn, std::any_of(m_orders.warningsOf(m_tag).begin(), m_orders.warningsOf(m_tag).end(),
+    look::setCurrent(lblWarn, std::any_of(warnings.begin(), warnings.end(),
                                           [](const SafetyWarning &w) { return w.level == SafetyWarning::Level::Block; }));
 }
 
