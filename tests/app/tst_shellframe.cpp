@@ -13,10 +13,12 @@
 #include "widgets/TBaseFrm.h"
 #include "widgets/TMsgBoxFrm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -125,6 +127,54 @@ private Q_SLOTS:
         });
         ShowMessage(QStringLiteral("第二条"));
         QCOMPARE(shownText, QStringLiteral("第二条"));
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // Enter and Space answer it as a default button would.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            QTimer::singleShot(0, this, [key] { QTest::keyClick(QApplication::activeModalWidget(), key); });
+            ShowMessage(QStringLiteral("第三条"));
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+    }
+
+    void standardBoxesReadableInChinese_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter") << Qt::Key_Return << true;
+        QTest::newRow("Space") << Qt::Key_Space << true;
+        QTest::newRow("Esc") << Qt::Key_Escape << false;
+    }
+
+    void standardBoxesReadableInChinese()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, answer);
+        // Over a window of the program, whose labels take its light text.
+        QWidget owner;
+        look::setRole(&owner, look::Role::WorkArea);
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        MsgBoxService service;
+        messages::install(&service);
+        const auto uninstall = qScopeGuard([] { messages::install(nullptr); });
+        QStringList buttons;
+        int contrast = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (const QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            contrast = qAbs(label->palette().color(label->foregroundRole()).lightness()
+                            - box->palette().color(box->backgroundRole()).lightness());
+            QVERIFY(box->focusWidget());
+            QTest::keyClick(box->focusWidget(), key);
+        });
+        QCOMPARE(messages::service().confirm(QStringLiteral("版本升级提示"), QStringLiteral("有新版是否更新")), answer);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+        QVERIFY2(contrast > 120, qPrintable(QString::number(contrast)));
         QVERIFY(!QApplication::activeModalWidget());
     }
 
