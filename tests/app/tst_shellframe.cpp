@@ -229,6 +229,32 @@ private Q_SLOTS:
         QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nUser"))->text(), QStringLiteral("澄砚堂/李医生"));
     }
 
+    void functionMenuStaysClosedUnderPointer()
+    {
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenu *pm = window.functionMenu();
+        auto *imgSet = child<ClickLabel>(&window, QStringLiteral("imgSet"));
+        const auto hover = [imgSet](QEvent::Type type) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), imgSet->mapToGlobal(QPointF(5, 5)));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(imgSet, type == QEvent::Enter ? static_cast<QEvent *>(&enter) : &leave);
+        };
+        QCursor::setPos(imgSet->mapToGlobal(imgSet->rect().center()));
+
+        hover(QEvent::Enter);
+        QTRY_VERIFY(pm->isVisible());
+        pm->close(); // Esc or a click, the pointer still on ☰
+        hover(QEvent::Enter);
+        QVERIFY(!pm->isVisible());
+        hover(QEvent::Leave);
+        hover(QEvent::Enter);
+        QTRY_VERIFY(pm->isVisible());
+        pm->close();
+    }
+
     void rightsGuardMenuItems_data()
     {
         QTest::addColumn<QString>("item");
