@@ -46,6 +46,16 @@ void Workstation::start()
     m_login->show();
 }
 
+void Workstation::bringToFront()
+{
+    QWidget *window = m_login->isVisible() ? static_cast<QWidget *>(m_login.get()) : m_main.get();
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 // The Access form of the knowledge is needed only when the settings choose it.
 void Workstation::checkLocalKnowledge()
 {
@@ -176,6 +186,7 @@ void Workstation::openPasswordChange()
     if (!m_passwordChange) {
         m_passwordChange = new TUptPwdFrm(
             m_db, m_cipher, [this] { return m_login->typedPassword(); }, m_session.login().UserId, m_main.get());
+        QObject::connect(m_passwordChange, &TUptPwdFrm::passwordChanged, m_login.get(), &TLoginFrm::rememberChangedPassword);
     }
     m_main->placeAtRightEdge(m_passwordChange);
     m_passwordChange->show();

@@ -9,6 +9,7 @@
 #include "data/Transaction.h"
 
 #include <QList>
+#include <QSet>
 
 #include <array>
 #include <memory>
@@ -108,9 +109,11 @@ private:
     void logFailure(const char *what, const QString &error);
     void logRefusal(const QString &error);
     void reportNetworkError(ErrorSink::Style style);
+    void reportLocalFailure(const DbConnection &connection, const QString &error);
 
     GatewayConfig m_config;
     ErrorSink &m_errors;
+    QSet<QString> m_reportedMissingFiles;
     std::unique_ptr<DbConnection> m_central;
     std::unique_ptr<DbConnection> m_local;
     std::unique_ptr<DbConnection> m_access;
