@@ -335,8 +335,8 @@ void TMainWinFrm::buildMenu()
     other->menuAction()->setObjectName(QStringLiteral("N6"));
     item(other, QStringLiteral("N3"), QStringLiteral("医疗机构"));
     item(other, QStringLiteral("nUser1"), QStringLiteral("就诊记录"));
-    other->addAction(QStringLiteral("收费"))->setObjectName(QStringLiteral("N9"));
-    other->addAction(QStringLiteral("药房管理"))->setObjectName(QStringLiteral("N12"));
+    item(other, QStringLiteral("N9"), QStringLiteral("收费"));
+    item(other, QStringLiteral("N12"), QStringLiteral("药房管理"));
     item(other, QStringLiteral("N7"), QStringLiteral("员工管理"));
     separator(other, QStringLiteral("N4"));
 }

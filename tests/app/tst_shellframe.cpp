@@ -272,6 +272,9 @@ private Q_SLOTS:
         QTest::newRow("sign-up account holds all") << "N7" << QString() << 1 << true << "";
         QTest::newRow("right but no window yet") << "N11" << prices << 0 << false << "该功能尚未开放";
         QTest::newRow("no rights string") << "N11" << QString() << 0 << true << "没有权限";
+        // Items of windows not built yet say so instead of doing nothing.
+        QTest::newRow("charging") << "N9" << QString() << 1 << false << "该功能尚未开放";
+        QTest::newRow("pharmacy") << "N12" << QString() << 1 << false << "该功能尚未开放";
     }
     void rightsGuardMenuItems()
     {
