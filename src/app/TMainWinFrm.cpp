@@ -245,6 +245,8 @@ void TMainWinFrm::buildWorkArea()
         connect(button, &ClickLabel::clicked, this, [this, buttonName = name] {
             if (const auto action = m_barActions.value(buttonName))
                 action();
+            else
+                ShowMessage(NotAvailableText);
         });
     }
     pnlPrCurr = new QWidget(pnlPrBar);

@@ -85,7 +85,8 @@ public:
     void setMenuAction(const QString &itemName, std::function<void()> action);
     void openFunctionMenu();
 
-    // The action buttons of the prescription bar (imgBtnClear, imgBtnBL, imgBtnComp, imgBtnPRT).
+    // The action buttons of the prescription bar (imgBtnClear, imgBtnBL, imgBtnComp,
+    // imgBtnPRT); one without an action says the function is not available yet.
     void setBarAction(const QString &buttonName, std::function<void()> action);
 
     // Places a dialog at the right edge of the main window, under the top bar.

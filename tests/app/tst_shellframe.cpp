@@ -276,6 +276,18 @@ private Q_SLOTS:
         QTest::newRow("charging") << "N9" << QString() << 1 << false << "该功能尚未开放";
         QTest::newRow("pharmacy") << "N12" << QString() << 1 << false << "该功能尚未开放";
     }
+
+    void barButtonWithoutActionSaysSo()
+    {
+        RecordingMessages messages;
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        int saved = 0;
+        shell.window.setBarAction(QStringLiteral("imgBtnComp"), [&] { ++saved; });
+        click(child(&shell.window, QStringLiteral("imgBtnComp")));
+        click(child(&shell.window, QStringLiteral("imgBtnPRT")));
+        QCOMPARE(saved, 1);
+        QCOMPARE(messages.shown, QStringList{TMainWinFrm::NotAvailableText});
+    }
     void rightsGuardMenuItems()
     {
         QFETCH(QString, item);
