@@ -83,6 +83,9 @@ private Q_SLOTS:
         QTest::newRow("follow-up finding") << "followups.txt" << "> 无此症 <<\n" << "unknown finding";
         QTest::newRow("name outside code page 936") << "findings.tsv" << "9990\t1\t面色㿠黄\t\t0\t3\t <<\n" << "code page 936";
         QTest::newRow("therapy tree scheme") << "therapy_tree.txt" << "\t\t无此方案 <<\n" << "no scheme";
+        QTest::newRow("tongue picture of another finding") << "tongue_pictures.tsv" << "发热\t#D9868A\t#F3EFE8\t1\t <<\n" << "no tongue finding";
+        QTest::newRow("tongue picture colour") << "tongue_pictures.tsv" << "苔润\t红色\t\t0\t <<\n" << "no colour";
+        QTest::newRow("tongue picture mark") << "tongue_pictures.tsv" << "苔润\t#D9868A\t#F3EFE8\t1\t发光 <<\n" << "unknown mark";
     }
 
     void brokenRuleIsReportedAtItsLine()
