@@ -8,7 +8,7 @@
 
 static const std::vector<Command> commands = {
     {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
-    {"kb", "check the knowledge sources and build the knowledge databases", runKb},
+    {"kb", "check the knowledge sources, build the knowledge databases and write the explanation pages", runKb},
     {"demo", "seed the demo clinic into the embedded demo server", runDemo},
     {"release", "signed release archive for the updater; 'release keygen' makes its key pair", runRelease},
     {"encrypt", "encipher a text as stored in enciphered columns", runEncrypt},
