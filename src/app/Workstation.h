@@ -11,6 +11,10 @@
 #include <memory>
 
 class ConsultationPresenter;
+class ExplanationPages;
+class KnowledgeLookup;
+class OptionPanels;
+class TAiMainFrm;
 class TLoginFrm;
 class TMainWinFrm;
 class TUptPwdFrm;
@@ -37,6 +41,8 @@ private:
     void wireStartupLoaders();
     void wireMenu();
     void wireConsultation();
+    void wireOptionPages(TMainWinFrm &main, TAiMainFrm *screen);
+    void wireLookup();
     void openPasswordChange();
 
     AppPaths m_paths;
@@ -45,7 +51,10 @@ private:
     TDMServer m_db;
     ClinicSession m_session;
     std::unique_ptr<ConsultationPresenter> m_consultation;
+    std::unique_ptr<KnowledgeLookup> m_lookup;
+    std::unique_ptr<ExplanationPages> m_explanations;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;
+    OptionPanels *m_options = nullptr; // owned by the main window
 };

@@ -12,6 +12,14 @@ AliasQuery AliasQuery::diagnoses(const QString &text)
     return {text, {QStringLiteral("2"), QStringLiteral("8")}, {}, 11};
 }
 
+AliasQuery AliasQuery::knowledge(const QString &text)
+{
+    AliasQuery query{text, {QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("6")}, {}, 51};
+    query.withPageOnly = true;
+    query.leftOut = {QStringLiteral("汤证"), QStringLiteral("丸证")};
+    return query;
+}
+
 QList<const TAliease *> searchAliases(const AliasList &aliases, const AliasQuery &query)
 {
     QList<const TAliease *> found;
@@ -25,6 +33,10 @@ QList<const TAliease *> searchAliases(const AliasList &aliases, const AliasQuery
         if (!query.types.contains(alias.types) || alias.name.isEmpty())
             continue;
         if (!query.genderCode.isEmpty() && alias.gender != query.genderCode && alias.gender != u"3")
+            continue;
+        if (query.withPageOnly && alias.extag != u"1")
+            continue;
+        if (std::any_of(query.leftOut.begin(), query.leftOut.end(), [&alias](const QString &part) { return alias.name.contains(part); }))
             continue;
         if (!alias.pinyin.contains(text, cs) && !alias.name.contains(text, cs))
             continue;

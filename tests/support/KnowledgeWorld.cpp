@@ -71,6 +71,11 @@ KnowledgeWorld::KnowledgeWorld(const QString &kind)
 
 KnowledgeWorld::~KnowledgeWorld() = default;
 
+QString KnowledgeWorld::cipherKey()
+{
+    return CipherKey;
+}
+
 const kb::KbModel &KnowledgeWorld::model() const
 {
     return compiled().model;

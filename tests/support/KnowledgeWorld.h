@@ -24,6 +24,8 @@ public:
     ScratchServer &server() { return m_server; }
     ClinicSession &session() { return *m_session; }
     const TextCipher &cipher() const { return m_cipher; }
+    // The key text of that cipher, for a settings file of the program folder.
+    static QString cipherKey();
     // The readable sources the databases were built from.
     const kb::KbModel &model() const;
     // The id of a finding, syndrome or formula by its standard name; empty when none.

@@ -59,3 +59,4 @@ bool logInDemo(Workstation &workstation, const QJsonObject &demo);
 bool shootUpdater(ShotSheet &sheet);
 bool shootShell(ShotSheet &sheet);
 bool shootConsultation(ShotSheet &sheet);
+bool shootOptions(ShotSheet &sheet);
