@@ -62,6 +62,17 @@ void BM_ScoreIndexed(benchmark::State &state)
     setCounters(state, f);
 }
 
+// The same analysis with the shown candidates explained.
+void BM_ScoreIndexedExplained(benchmark::State &state)
+{
+    const Fixture &f = fixture(int(state.range(0)), state.range(1) != 0);
+    ScoreRequest request = f.request;
+    request.explain = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.index->GetIllBySymLst(request));
+    setCounters(state, f);
+}
+
 void BM_ScorePlainWalk(benchmark::State &state)
 {
     const Fixture &f = fixture(int(state.range(0)), state.range(1) != 0);
@@ -83,8 +94,11 @@ void BM_BuildIndex(benchmark::State &state)
 
 BENCHMARK(BM_BuildIndex)->Arg(10000)->ArgName("syndromes")->Unit(benchmark::kMillisecond);
 
-// One analysis with 30 codes over 10,000 syndromes, without and with a chief finding.
+// One analysis with 30 codes over 10,000 syndromes, without and with a chief finding, and
+// with the shown candidates explained.
 BENCHMARK(BM_ScoreIndexed)->ArgsProduct({{10000}, {0, 1}})->ArgNames({"syndromes", "chief"})
+        ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScoreIndexedExplained)->ArgsProduct({{10000}, {0, 1}})->ArgNames({"syndromes", "chief"})
         ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScorePlainWalk)->ArgsProduct({{10000}, {0, 1}})->ArgNames({"syndromes", "chief"})
         ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -415,6 +415,38 @@ void TMainWinFrm::dockPatientBar(QWidget *bar) { fill(pnlPat, bar); }
 void TMainWinFrm::dockConsultation(QWidget *screen) { fill(pnlAI, screen); }
 void TMainWinFrm::dockSyndromePanel(QWidget *panel) { fill(pnlSyn, panel); }
 void TMainWinFrm::dockOrderPage(OrderPage page, QWidget *form) { fill(orderPageWidget(page), form); }
+
+void TMainWinFrm::dockSchemePanel(QWidget *panel)
+{
+    pnlOpe = area(QStringLiteral("pnlOpe"), pnlSyn);
+    fill(pnlOpe, panel);
+    fill(pnlSyn, pnlOpe);
+    showSchemePanel(currentOrderPage() == OrderPage::Therapy);
+}
+
+// The scheme panel takes the place of the syndrome panel.
+void TMainWinFrm::showSchemePanel(bool shown)
+{
+    if (!pnlOpe)
+        return;
+    for (int i = 0; i < pnlSyn->layout()->count(); ++i) {
+        if (QWidget *w = pnlSyn->layout()->itemAt(i)->widget())
+            w->setVisible(w == pnlOpe ? shown : !shown);
+    }
+}
+
+void TMainWinFrm::setOrderTabCaption(OrderPage page, const QString &caption)
+{
+    ClickLabel *tab = arrPnlPr[int(page)];
+    tab->setText(caption);
+    tab->setFixedWidth(std::max(96, tab->fontMetrics().horizontalAdvance(caption) + 24));
+    if (page == currentOrderPage())
+        showOrderPage(page); // the marker follows the tab's new width
+}
+
+void TMainWinFrm::setOrderTabShown(OrderPage page, bool shown) { arrPnlPr[int(page)]->setVisible(shown); }
+
+QString TMainWinFrm::orderTabCaption(OrderPage page) const { return arrPnlPr[int(page)]->text(); }
 void TMainWinFrm::dockOptionPanel(OptionPage page, QWidget *panel) { fill(optionPageWidget(page), panel); }
 void TMainWinFrm::dockLookupList(QWidget *list) { pnlS1->layout()->addWidget(list); }
 
@@ -446,6 +478,7 @@ void TMainWinFrm::showOrderPage(OrderPage page)
     pnlPrBar->layout()->activate();
     pnlPrCurr->setGeometry(tab->x(), pnlPrBar->height() - 3, tab->width(), 3);
     pnlPrCurr->raise();
+    showSchemePanel(page == OrderPage::Therapy);
 }
 
 void TMainWinFrm::showOptionPage(OptionPage page)
@@ -587,6 +620,7 @@ void TMainWinFrm::closeEvent(QCloseEvent *event)
 // The loading panel in the middle, the search results under the search box.
 void TMainWinFrm::placeOverlays()
 {
+
     pnlLoadData->move((width() - pnlLoadData->width()) / 2, (height() - pnlLoadData->height()) / 2);
     pnlS1->setGeometry(edtS->mapTo(this, QPoint(0, 0)).x(), pnlTop->height(), edtS->width(), 300);
 }

@@ -63,6 +63,12 @@ public:
     void dockConsultation(QWidget *screen);
     void dockSyndromePanel(QWidget *panel);
     void dockOrderPage(OrderPage page, QWidget *form);
+    // The therapy scheme tree: shown over the syndrome panel while the therapy order is the current page.
+    void dockSchemePanel(QWidget *panel);
+    // The order tabs of the prescription bar (pnlPR1..pnlPr5).
+    void setOrderTabCaption(OrderPage page, const QString &caption);
+    void setOrderTabShown(OrderPage page, bool shown);
+    QString orderTabCaption(OrderPage page) const;
     void dockOptionPanel(OptionPage page, QWidget *panel);
     // The result list of the knowledge lookup, under the lookup box edtS.
     void dockLookupList(QWidget *list);
@@ -121,6 +127,7 @@ private:
     bool routeWheel(int delta);
     void setSizeState(int state);
     QWidget *orderPageWidget(OrderPage page) const;
+    void showSchemePanel(bool shown);
     QWidget *optionPageWidget(OptionPage page) const;
 
     void showLogin();
@@ -156,6 +163,7 @@ private:
     QWidget *pnlPat;
     QWidget *pnlAI;
     QWidget *pnlSyn;
+    QWidget *pnlOpe = nullptr;
     QWidget *pnlPr;
     QWidget *pnlPrBar;
     QWidget *pnlPrCurr;

@@ -8,11 +8,15 @@
 #include "consult/ui/ExplanationPages.h"
 #include "consult/ui/KnowledgeLookupList.h"
 #include "consult/ui/OptionPanels.h"
-#include "consult/ui/TSymOptionFrm.h"
 #include "consult/ui/TAiMainFrm.h"
+#include "consult/ui/TSymOptionFrm.h"
 #include "consult/ui/TSynFrm.h"
 #include "data/AppSettings.h"
 #include "engine/KnowledgePages.h"
+#include "rx/ui/PrescriptionOrders.h"
+#include "rx/ui/TOpeTreeFrm.h"
+#include "rx/ui/TOpe_MFrm.h"
+#include "rx/ui/TPre_mfrm.h"
 #include "widgets/MessageService.h"
 
 #include <QFileInfo>
@@ -31,6 +35,7 @@ Workstation::Workstation(const AppPaths &paths)
     wireMenu();
     wireConsultation();
     wireLookup();
+    wireOrders();
 }
 
 Workstation::~Workstation() = default;
@@ -54,7 +59,7 @@ void Workstation::wireStartupLoaders()
     const auto decipher = [this](const QString &text) { return m_cipher.DeCrypt(text); };
     m_main->setStartupLoaders({
         [&s, decipher] { return s.knowledge().GetAliases(s.db(), s.sqlLiteTag(), decipher); },
-        [&s] { return s.prices().GetHerbPriceList(s.db(), s.login().ShopId, s.sqlLiteTag(), s.cipher()); },
+        [&s] { return s.reloadPrices(); },
         [&s] { return s.knowledge().LoadData(s.db()); },
     });
 }
@@ -103,6 +108,48 @@ void Workstation::wireLookup()
             m_main->showLookupList();
     });
     QObject::connect(lstS1, &KnowledgeLookupList::pageRequested, lstS1, [this](const QString &page) { m_explanations->open(page); });
+}
+
+// The prescription pads and the therapy order with its scheme tree, docked on
+// the order pages; the consultation loads visits into them and their safety
+// check follows its findings.
+void Workstation::wireOrders()
+{
+    m_orders = std::make_unique<PrescriptionOrders>(m_session);
+    FindingsModel &findings = m_consultation->findings();
+    m_orders->setFindingSource([&findings] {
+        QSet<QString> ids;
+        for (analysis::Area area : analysis::Areas) {
+            if (area == analysis::Area::Diagnosis) // syndromes and diagnoses are no findings a herb is taboo for
+                continue;
+            for (const analysis::Finding &f : findings.area(area))
+                ids.insert(f.id);
+        }
+        return ids;
+    });
+    QObject::connect(&findings, &FindingsModel::changed, m_orders.get(), &PrescriptionOrders::recheck);
+    m_consultation->setOrderForms(m_orders.get());
+    m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
+        using Page = TMainWinFrm::OrderPage;
+        auto *first = new TPre_mfrm(m_session, *m_orders, 1);
+        auto *second = new TPre_mfrm(m_session, *m_orders, 2);
+        auto *therapy = new TOpe_MFrm(m_session, *m_orders);
+        main.dockOrderPage(Page::FirstPad, first);
+        main.dockOrderPage(Page::SecondPad, second);
+        main.dockOrderPage(Page::Therapy, therapy);
+        main.dockSchemePanel(new TOpeTreeFrm(m_session, m_orders->therapy()));
+        const auto caption = [&main](Page page) { return [&main, page](const QString &text) { main.setOrderTabCaption(page, text); }; };
+        QObject::connect(first, &TPre_mfrm::tabCaptionChanged, &main, caption(Page::FirstPad));
+        QObject::connect(second, &TPre_mfrm::tabCaptionChanged, &main, caption(Page::SecondPad));
+        QObject::connect(therapy, &TOpe_MFrm::tabCaptionChanged, &main, caption(Page::Therapy));
+        QObject::connect(m_orders.get(), &PrescriptionOrders::secondPadShownChanged, &main, [&main, first, second](bool shown) {
+            main.setOrderTabShown(Page::SecondPad, shown);
+            main.setOrderTabCaption(Page::FirstPad, first->tabCaption());
+            main.setOrderTabCaption(Page::SecondPad, second->tabCaption());
+        });
+        main.setOrderTabCaption(Page::FirstPad, first->tabCaption());
+        main.setOrderTabCaption(Page::Therapy, therapy->tabCaption());
+    });
 }
 
 void Workstation::wireMenu()

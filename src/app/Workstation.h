@@ -15,6 +15,7 @@ class ExplanationPages;
 class KnowledgeLookup;
 class OptionPanels;
 class TAiMainFrm;
+class PrescriptionOrders;
 class TLoginFrm;
 class TMainWinFrm;
 class TUptPwdFrm;
@@ -33,6 +34,7 @@ public:
 
     ClinicSession &session() { return m_session; }
     ConsultationPresenter &consultation() { return *m_consultation; }
+    PrescriptionOrders &orders() { return *m_orders; }
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -43,6 +45,7 @@ private:
     void wireConsultation();
     void wireOptionPages(TMainWinFrm &main, TAiMainFrm *screen);
     void wireLookup();
+    void wireOrders();
     void openPasswordChange();
 
     AppPaths m_paths;
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<ConsultationPresenter> m_consultation;
     std::unique_ptr<KnowledgeLookup> m_lookup;
     std::unique_ptr<ExplanationPages> m_explanations;
+    std::unique_ptr<PrescriptionOrders> m_orders;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;

@@ -1,5 +1,6 @@
 #include "consult/AnalysisView.h"
 
+#include "engine/ExplanationText.h"
 #include "engine/SyndromeTable.h"
 
 #include <QJsonArray>
@@ -52,8 +53,10 @@ QString AnalysisView::GeySynName() const
     return {};
 }
 
-AnalysisView AnalysisView::from(const analysis::AnalysisResult &result, const SyndromeTable &syndromes)
+AnalysisView AnalysisView::from(const analysis::AnalysisResult &result, const SyndromeTable &syndromes,
+                                const AliasList &aliases)
 {
+    const explanation::FindingName names = explanation::aliasNames(aliases);
     AnalysisView view;
     view.ran = result.ran;
     view.withoutChief = result.withoutChief;
@@ -77,6 +80,8 @@ AnalysisView AnalysisView::from(const analysis::AnalysisResult &result, const Sy
         card.AcuId = ill.AcuId;
         card.SymIds = result.SymIds;
         card.ModPreId = ill.ModPreId;
+        if (!ill.explanation.isEmpty())
+            card.explanation = explanation::lines(ill.explanation, names);
         view.cards.append(card);
     }
     return view;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class AliasList;
 class SyndromeTable;
 
 // One formula of a syndrome card: its id, the name as shown and its warnings
@@ -66,5 +67,7 @@ struct AnalysisView
     // GeySynName: the name of the first card that is not a "汤证" or "散证" card.
     QString GeySynName() const;
 
-    static AnalysisView from(const analysis::AnalysisResult &result, const SyndromeTable &syndromes);
+    // The view of a run; a syndrome's explanation is written with the finding names of aliases.
+    static AnalysisView from(const analysis::AnalysisResult &result, const SyndromeTable &syndromes,
+                             const AliasList &aliases);
 };

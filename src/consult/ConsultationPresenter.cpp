@@ -1,12 +1,12 @@
 #include "consult/ConsultationPresenter.h"
 
 #include "consult/ScreenLinks.h"
-#include "session/OrderForms.h"
 #include "data/AppSettings.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 #include "engine/AliasSearch.h"
 #include "session/ClinicSession.h"
+#include "session/OrderForms.h"
 
 #include <QLoggingCategory>
 
@@ -283,7 +283,8 @@ void ConsultationPresenter::runAnalysis()
     const CurrentPatient &patient = m_session.patient();
     CatalogHerbGroups groups(m_session.db());
     const analysis::AnalysisResult result = analysis::Ai(m_findings.findings(), PrimaryId(), patient.gender, patient.age,
-                                                         m_session.knowledge().syndromes(), &groups);
+                                                         m_session.knowledge().syndromes(), &groups,
+                                                         analysis::Explanations::Include);
     m_findings.setSymIdsPre(result.SymIds);
     if (!result.ok()) {
         qCWarning(lcConsult) << "analysis ended:" << result.error;
@@ -292,7 +293,7 @@ void ConsultationPresenter::runAnalysis()
         Q_EMIT notice(result.error);
         return;
     }
-    m_view = AnalysisView::from(result, m_session.knowledge().syndromes());
+    m_view = AnalysisView::from(result, m_session.knowledge().syndromes(), m_session.knowledge().aliases());
     Q_EMIT resultChanged();
 }
 

@@ -118,6 +118,15 @@ QList<Schema::Migration> localMigrations()
                 "CREATE TABLE pre (preid integer NOT NULL PRIMARY KEY, herbIds text, [useway] text)",
                 "CREATE TABLE tbltree (tblname text NOT NULL PRIMARY KEY, tree text)",
             }},
+        // 2: the safety rules of herbs: maximum daily dose, toxicity, pregnancy,
+        // incompatible pairs by id, and the findings that make a rule apply.
+        {2,
+            {
+                "CREATE TABLE herb_safety (herbId integer NOT NULL PRIMARY KEY, formOf integer NOT NULL DEFAULT 0, "
+                    "maxDose text, doseSource text, grade text, pregnancy text)",
+                "CREATE TABLE herb_pair (kind text NOT NULL, herbId integer NOT NULL, otherId integer NOT NULL)",
+                "CREATE TABLE safety_finding (kind text NOT NULL, symId integer NOT NULL)",
+            }},
     };
 }
 

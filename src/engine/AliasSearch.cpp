@@ -20,29 +20,20 @@ AliasQuery AliasQuery::knowledge(const QString &text)
     return query;
 }
 
-QList<const TAliease *> searchAliases(const AliasList &aliases, const AliasQuery &query)
+namesearch::Needle::Needle(const QString &typed)
+    : text(typed.trimmed().left(255))
 {
-    QList<const TAliease *> found;
-    const QString text = query.text.trimmed().left(255);
-    if (text.isEmpty() || query.limit <= 0)
-        return found;
     // Comparing without regard to case is slow for the Chinese names; only letters have a case.
     const bool letters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.isLower() != c.isUpper(); });
-    const Qt::CaseSensitivity cs = letters ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (const TAliease &alias : aliases.items()) {
-        if (!query.types.contains(alias.types) || alias.name.isEmpty())
-            continue;
-        if (!query.genderCode.isEmpty() && alias.gender != query.genderCode && alias.gender != u"3")
-            continue;
-        if (query.withPageOnly && alias.extag != u"1")
-            continue;
-        if (std::any_of(query.leftOut.begin(), query.leftOut.end(), [&alias](const QString &part) { return alias.name.contains(part); }))
-            continue;
-        if (!alias.pinyin.contains(text, cs) && !alias.name.contains(text, cs))
-            continue;
-        found.append(&alias);
-        if (found.size() == query.limit)
-            break;
-    }
-    return found;
+    cs = letters ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+QList<const TAliease *> searchAliases(const AliasList &aliases, const AliasQuery &query)
+{
+    return searchContaining(aliases.items(), query.text, query.limit, [&query](const TAliease &alias) {
+        return query.types.contains(alias.types)
+            && (query.genderCode.isEmpty() || alias.gender == query.genderCode || alias.gender == u"3")
+            && (!query.withPageOnly || alias.extag == u"1")
+            && std::none_of(query.leftOut.begin(), query.leftOut.end(), [&alias](const QString &part) { return alias.name.contains(part); });
+    });
 }

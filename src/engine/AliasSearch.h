@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+
 // What a search box asks of the alias list.
 struct AliasQuery
 {
@@ -29,3 +31,67 @@ struct AliasQuery
 // limit. Entries without a name are never offered. The pointers stay valid while
 // the list is not changed.
 QList<const TAliease *> searchAliases(const AliasList &aliases, const AliasQuery &query);
+
+// The searches of names with pinyin initials: a list's items of any type with
+// `name` and `pinyin` members, in the list's order, whatever the filter takes.
+// Letters are compared without regard to case; Chinese text as it is.
+namespace namesearch {
+
+// The text trimmed and cut to 255 characters, and how it compares.
+struct Needle
+{
+    QString text;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    explicit Needle(const QString &typed);
+};
+
+} // namespace namesearch
+
+// The items whose pinyin initials or name hold the text anywhere, up to the limit.
+template<typename Item, typename Filter>
+QList<const Item *> searchContaining(const QList<Item> &items, const QString &text, int limit, Filter takes)
+{
+    QList<const Item *> found;
+    const namesearch::Needle needle(text);
+    if (needle.text.isEmpty() || limit <= 0)
+        return found;
+    for (const Item &item : items) {
+        if (item.name.isEmpty() || !takes(item))
+            continue;
+        if (!item.pinyin.contains(needle.text, needle.cs) && !item.name.contains(needle.text, needle.cs))
+            continue;
+        found.append(&item);
+        if (found.size() == limit)
+            break;
+    }
+    return found;
+}
+
+// The items whose pinyin initials or name begin with the text, up to the limit;
+// then, while fewer than `innerBelow` were found, those that hold it further on.
+template<typename Item, typename Filter>
+QList<const Item *> searchPrefixFirst(const QList<Item> &items, const QString &text, int limit, int innerBelow, Filter takes)
+{
+    QList<const Item *> found;
+    const namesearch::Needle needle(text);
+    if (needle.text.isEmpty() || limit <= 0)
+        return found;
+    for (const Item &item : items) {
+        if (found.size() == limit)
+            return found;
+        if (!item.name.isEmpty() && takes(item)
+            && (item.pinyin.startsWith(needle.text, needle.cs) || item.name.startsWith(needle.text, needle.cs)))
+            found.append(&item);
+    }
+    if (found.size() >= innerBelow)
+        return found;
+    for (const Item &item : items) {
+        if (found.size() == limit)
+            break;
+        if (item.name.isEmpty() || !takes(item) || std::find(found.begin(), found.end(), &item) != found.end())
+            continue;
+        if (item.pinyin.indexOf(needle.text, 1, needle.cs) > 0 || item.name.indexOf(needle.text, 1, needle.cs) > 0)
+            found.append(&item);
+    }
+    return found;
+}

@@ -224,7 +224,7 @@ QList<StoredFinding> GetSymBySymIds(const QString &symIds, const AliasList &alia
 }
 
 AnalysisResult Ai(const Findings &findings, const QString &PrimaryId, const QString &gender, const QString &age,
-                  const SyndromeTable &syndromes, HerbGroupSource *groups)
+                  const SyndromeTable &syndromes, HerbGroupSource *groups, Explanations explanations)
 {
     AnalysisResult result;
     result.codes = GetCodeList(findings);
@@ -250,6 +250,7 @@ AnalysisResult Ai(const Findings &findings, const QString &PrimaryId, const QStr
     request.sortType = 1;
     request.depStr = departmentList(gender);
     request.chief = PrimaryId.isEmpty() ? QString() : FmtId(PrimaryId);
+    request.explain = explanations == Explanations::Include;
     ScoreResult scored = syndromes.GetIllBySymLst(request);
     if (scored.ok() && scored.candidates.isEmpty() && !PrimaryId.isEmpty()) {
         request.chief.clear();

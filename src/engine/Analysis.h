@@ -101,16 +101,20 @@ struct AnalysisResult
     QStringList codes;         // the patient's code list
     QString SymIds;            // the codes joined by ","
     QList<HerbGroup> groups;   // formula groups in the order shown
-    QList<TIll> syndromes;     // the candidates shown, best first
+    QList<TIll> syndromes;     // the candidates shown, best first, explained when asked
     bool withoutChief = false; // the syndromes come from the rerun without a chief finding
     QString error;             // malformed rule data ended the run
 
     bool ok() const { return error.isEmpty(); }
 };
 
+// Whether the shown syndromes carry the explanation of their scores.
+enum class Explanations { Skip, Include };
+
 // Ai: the analysis run. The primary finding goes to the scoring as its code (FmtId of its id).
 // groups may be nullptr where no formula groups are read.
 AnalysisResult Ai(const Findings &findings, const QString &PrimaryId, const QString &gender, const QString &age,
-                  const SyndromeTable &syndromes, HerbGroupSource *groups);
+                  const SyndromeTable &syndromes, HerbGroupSource *groups,
+                  Explanations explanations = Explanations::Skip);
 
 } // namespace analysis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ScoreExplanation.h"
+
 #include <QString>
 
 // The in-memory knowledge: syndromes with their coded rules, searchable names,
@@ -103,6 +105,7 @@ struct TIll
     QString notRecommendFood;
     QString recommendFood;
     QString reference;
+    ScoreExplanation explanation; // why it scored so; only when the scoring was asked to explain
 
     // A candidate carrying the copied fields of its syndrome.
     static TIll fromDisease(const TDisease &d, int symWeight, int symCount, int matchModFlag);

@@ -3,6 +3,7 @@
 #include "data/DelimitedText.h"
 #include "engine/MainScore.h"
 #include "engine/RuleCodec.h"
+#include "engine/ScoreTrace.h"
 
 #include <array>
 
@@ -69,34 +70,52 @@ struct AlternativeScore
     int flag = -1;
 };
 
-// GetAddSymScore1: the alternatives of a rule text, summed or the best one with its flag.
+// What an alternative term is called in an explanation, and whether it adds or subtracts.
+struct TermRole
+{
+    ScoreTerm::Kind kind;
+    int sign;
+};
+
+// GetAddSymScore1: the alternatives of a rule text, summed or the best one with its flag. A trace
+// gets a term for each alternative that counts (sum) or for the best one (maximum).
 AlternativeScore GetAddSymScore1(const QString &rule, Mode mode, const QString &flags, const QString &text,
-                                 int synId, const QString &column, const QString &flagColumn)
+                                 int synId, const QString &column, const QString &flagColumn, TermRole role,
+                                 ScoreTrace *trace)
 {
     AlternativeScore result;
     if (rule.isEmpty())
         return result;
     const QStringList alternatives = rules::splitAlternatives(rule);
+    const auto record = [&](int k, int score) {
+        trace->rule(role.kind, role.sign * score, k + 1, alternatives[k], rules::AlternativeGroups, column,
+                    [&](const rules::GroupHeader &, QStringView code) { return inText(text, code); });
+    };
+    int best = -1;
     for (int k = 0; k < alternatives.size(); ++k) {
         if (alternatives[k].isEmpty())
             break;
         const int score = GetAddSymSocre(alternatives[k], text, synId, column);
         if (mode == Mode::Sum) {
             result.score += score;
+            if (trace && score > 0)
+                record(k, score);
         } else if (score > result.score) {
             result.score = score;
+            best = k;
             const int position = k + 1;
             if (position <= rules::FlagPositions && flags.size() >= position)
                 result.flag = rules::readFlag(flags, position, synId, flagColumn);
         }
     }
+    if (trace && best >= 0)
+        record(best, result.score);
     return result;
 }
 
 // ChkPrimarySymptom: some cardinal group with a requirement names a chief finding code.
-bool ChkPrimarySymptom(const QString &chief, const TDisease &d)
+bool ChkPrimarySymptom(const QStringList &chiefList, const TDisease &d)
 {
-    const QStringList chiefList = splitDelimited(chief, QLatin1Char(','));
     const QList<GroupCount> groups = readGroups(d.CardinalSymptom, rules::CardinalGroups, d.Id, rules::CardinalColumn,
                                                 [&](QStringView code) { return chiefList.contains(code); });
     for (const GroupCount &g : groups) {
@@ -175,7 +194,7 @@ int ChkMustSym(int Idx, const QStringList &codeLst, const QString &SymLinkStr)
 
 void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, const QString &SymRateValueStr,
                         const QStringList &LstSymId, int &SymRate, int &SymCount,
-                        const QString &ChiefComplainStr, int MatchSymIdFlag)
+                        const QString &ChiefComplainStr, int MatchSymIdFlag, ScoreTrace *trace)
 {
     std::array<int, rules::MainGroupSlots + 1> orDigit{};
     std::array<int, rules::MainGroupSlots + 1> rate{};
@@ -189,10 +208,10 @@ void GetSymRateAndCount(const QString &SymIdStr, const QString &SymOrValueStr, c
         if (p < 0)
             continue;
         rules::countMatch(rules::unitAt(SymIdStr, p), ChiefComplainStr.contains(code), orDigit.data(), rate.data(), count.data(),
-                          additions, [&](int g) { return ChkMustSym(g, LstSymId, SymIdStr) == 0; });
+                          additions, [&](int g) { return ChkMustSym(g, LstSymId, SymIdStr) == 0; }, trace, code);
     }
     const rules::MainScore score = rules::settleGroups(orDigit.data(), rate.data(), count.data(), additions,
-                                                       MatchSymIdFlag);
+                                                       MatchSymIdFlag, trace);
     SymRate += score.rate;
     SymCount += score.count;
 }
@@ -201,10 +220,11 @@ ScoreContext::ScoreContext(const ScoreRequest &request)
     : request(request)
     , departments(splitDelimited(request.depStr, QLatin1Char(',')))
     , text(request.codes.join(QLatin1Char('\n')))
+    , chief(splitDelimited(request.chief, QLatin1Char(',')))
 {
 }
 
-std::optional<TIll> scoreSyndrome(const TDisease &d, const ScoreContext &context)
+std::optional<TIll> scoreSyndrome(const TDisease &d, const ScoreContext &context, ScoreTrace *trace)
 {
     const ScoreRequest &request = context.request;
     const QString &chief = request.chief;
@@ -212,37 +232,49 @@ std::optional<TIll> scoreSyndrome(const TDisease &d, const ScoreContext &context
         return std::nullopt;
     if (!inDepartments(d, context.departments))
         return std::nullopt;
-    if (!chief.isEmpty() && (d.CardinalSymptom.isEmpty() || !ChkPrimarySymptom(chief, d)))
+    if (!chief.isEmpty() && (d.CardinalSymptom.isEmpty() || !ChkPrimarySymptom(context.chief, d)))
         return std::nullopt;
+    if (trace && !chief.isEmpty())
+        trace->chiefComplaint(d.CardinalSymptom, context.chief);
     const QString &text = context.text;
-    const int decWeight = GetAddSymScore1(d.DecWeightSymIdStr, Mode::Sum, {}, text, d.Id,
-                                          rules::DecWeightColumn, {}).score;
+    const int decWeight = GetAddSymScore1(d.DecWeightSymIdStr, Mode::Sum, {}, text, d.Id, rules::DecWeightColumn, {},
+                                          {ScoreTerm::Penalty, -1}, trace).score;
     const int decRate = GetAddSymScore1(d.DifferentialDiagnosis, Mode::Maximum, {}, text, d.Id,
-                                        rules::DifferentialColumn, {}).score;
+                                        rules::DifferentialColumn, {}, {ScoreTerm::Differential, -1}, trace).score;
     const AlternativeScore test = GetAddSymScore1(d.TestResultSymIdStr, Mode::Maximum, d.MatchTestResultFlag, text,
-                                                  d.Id, rules::TestResultColumn, rules::MatchTestResultFlagColumn);
+                                                  d.Id, rules::TestResultColumn, rules::MatchTestResultFlagColumn,
+                                                  {ScoreTerm::TestBonus, 1}, trace);
     const AlternativeScore mod = GetAddSymScore1(d.SymModIdStr, Mode::Maximum, d.MatchModFlagStr, text, d.Id,
-                                                 rules::SymModColumn, rules::MatchModFlagColumn);
+                                                 rules::SymModColumn, rules::MatchModFlagColumn,
+                                                 {ScoreTerm::Bonus, 1}, trace);
     int symWeight = 0;
     int symCount = 0;
     GetSymRateAndCount(d.SymIdStr, d.ORValue, d.Weight, request.codes, symWeight, symCount, chief,
-                       d.MatchSymIdFlag);
+                       d.MatchSymIdFlag, trace);
     symWeight += mod.score + test.score - decRate - decWeight;
     if (symWeight < request.outPreLmt)
         return std::nullopt;
-    int penalty = 0;
-    if (!d.CardinalSymptom.isEmpty() && !MatchMustSym(request.codes, d, penalty)) {
-        symWeight -= penalty;
-        if (symWeight < request.outPreLmt)
-            return std::nullopt;
+    if (!d.CardinalSymptom.isEmpty()) {
+        int penalty = 0;
+        const bool passed = MatchMustSym(request.codes, d, penalty);
+        if (trace)
+            trace->cardinal(-penalty, d.CardinalSymptom, [&](QStringView code) { return request.codes.contains(code); });
+        if (!passed) {
+            symWeight -= penalty;
+            if (symWeight < request.outPreLmt)
+                return std::nullopt;
+        }
     }
     int matchModFlag = mod.flag;
     if (test.flag == 1)
         matchModFlag = 1;
     if (symWeight <= 0)
         return std::nullopt;
-    if (matchModFlag == 1)
-        symWeight = 150;
+    if (matchModFlag == 1) {
+        if (trace)
+            trace->decisive(symWeight, test.flag == 1 ? ScoreTerm::TestBonus : ScoreTerm::Bonus);
+        symWeight = rules::DecisiveScore;
+    }
     return TIll::fromDisease(d, symWeight, symCount, matchModFlag);
 }
 
@@ -252,8 +284,14 @@ ScoreResult GetIllBySymLst(const QList<TDisease> &table, const ScoreRequest &req
     const ScoreContext context(request);
     try {
         for (const TDisease &d : table) {
-            if (const std::optional<TIll> ill = scoreSyndrome(d, context))
+            std::optional<ScoreTrace> trace;
+            if (request.explain)
+                trace.emplace(d.Id);
+            if (std::optional<TIll> ill = scoreSyndrome(d, context, trace ? &*trace : nullptr)) {
+                if (trace)
+                    ill->explanation = trace->take();
                 insertCandidate(result.candidates, *ill, request.sortType);
+            }
         }
     } catch (const RuleDataError &e) {
         result.candidates.clear();

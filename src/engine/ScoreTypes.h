@@ -14,6 +14,7 @@ struct ScoreRequest
     int sortType = 1;      // 0: by score only; otherwise by score, then by matched findings
     QString depStr;        // the patient's departments, comma-separated
     QString chief;         // chief finding codes, comma-separated; empty for none
+    bool explain = false;  // give every candidate the explanation of its score
 };
 
 // The candidates, best first, or the message of the rule data error that ended the scoring.

@@ -3,6 +3,7 @@
 #include "data/DelimitedText.h"
 #include "engine/MainScore.h"
 #include "engine/ReferenceScorer.h"
+#include "engine/ScoreTrace.h"
 
 #include <algorithm>
 #include <array>
@@ -100,10 +101,8 @@ void SyndromeIndex::compile(quint32 r, Build &build)
     const size_t altGroups = m_altGroups.size(), altBegins = m_altGroupBegin.size(), cardGroups = m_cardGroups.size();
     const size_t altPairCount = altPairs.size(), cardPairCount = cardPairs.size(), flagDigits = m_flagDigits.size();
     try {
-        compileTerm(r, DecWeight, d.DecWeightSymIdStr, altPairs);
-        compileTerm(r, Differential, d.DifferentialDiagnosis, altPairs);
-        compileTerm(r, TestResult, d.TestResultSymIdStr, altPairs);
-        compileTerm(r, SymMod, d.SymModIdStr, altPairs);
+        for (const Term term : {DecWeight, Differential, TestResult, SymMod})
+            compileTerm(r, term, altPairs);
         rec.termAlt[TermCount] = quint32(m_altGroupBegin.size());
 
         rec.hasCardinal = !d.CardinalSymptom.isEmpty();
@@ -203,13 +202,25 @@ void SyndromeIndex::buildMainWindows()
     }
 }
 
-void SyndromeIndex::compileTerm(quint32 r, Term term, const QString &rule,
-                                std::vector<std::pair<quint32, quint32>> &altPairs)
+const QString &SyndromeIndex::termRule(const TDisease &d, Term term)
 {
-    const TDisease &d = (*m_table)[r];
+    const QString *const texts[TermCount] = {&d.DecWeightSymIdStr, &d.DifferentialDiagnosis, &d.TestResultSymIdStr,
+                                             &d.SymModIdStr};
+    return *texts[term];
+}
+
+const QString &SyndromeIndex::termColumn(Term term)
+{
     static const QString *const columns[TermCount] = {&rules::DecWeightColumn, &rules::DifferentialColumn,
                                                       &rules::TestResultColumn, &rules::SymModColumn};
+    return *columns[term];
+}
+
+void SyndromeIndex::compileTerm(quint32 r, Term term, std::vector<std::pair<quint32, quint32>> &altPairs)
+{
+    const TDisease &d = (*m_table)[r];
     m_records[r].termAlt[term] = quint32(m_altGroupBegin.size());
+    const QString &rule = termRule(d, term);
     if (rule.isEmpty())
         return;
     for (const QString &alternative : rules::splitAlternatives(rule)) {
@@ -218,7 +229,7 @@ void SyndromeIndex::compileTerm(quint32 r, Term term, const QString &rule,
         m_altGroupBegin.push_back(quint32(m_altGroups.size()));
         const QStringList groups = rules::splitGroups(alternative);
         for (int i = 0; i < groups.size() && i < rules::AlternativeGroups; ++i) {
-            const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, *columns[term]);
+            const rules::GroupHeader head = rules::readGroupHeader(groups[i], i + 1, d.Id, termColumn(term));
             const quint32 gg = quint32(m_altGroups.size());
             m_altGroups.push_back({r, quint8(head.requirement), quint8(head.score), quint8(term)});
             rules::forEachCode(head.codes, [&](QStringView code) {
@@ -308,25 +319,53 @@ bool SyndromeIndex::termMatched(quint32 r, Term term) const
 
 // The best alternative of a maximum term and its flag (-1 when none was taken).
 // A term none of whose codes matched scores 0 in every alternative.
-std::pair<int, int> SyndromeIndex::bestAlternative(quint32 r, Term term) const
+SyndromeIndex::Best SyndromeIndex::bestAlternative(quint32 r, Term term) const
 {
+    Best best;
     if (!termMatched(r, term))
-        return {0, -1};
+        return best;
     const Record &rec = m_records[r];
     const int flagTerm = term == SymMod ? 1 : 0;
     const int flagCount = term == Differential ? 0 : rec.flagCount[flagTerm];
-    int best = 0;
-    int flag = -1;
     for (quint32 a = rec.termAlt[term]; a < rec.termAlt[term + 1]; ++a) {
         const int score = alternativeScore(a);
-        if (score <= best)
+        if (score <= best.score)
             continue;
-        best = score;
+        best.score = score;
+        best.alt = a;
         const int position = int(a - rec.termAlt[term]) + 1;
         if (position <= flagCount)
-            flag = m_flagDigits[rec.flagBegin[flagTerm] + position - 1];
+            best.flag = m_flagDigits[rec.flagBegin[flagTerm] + position - 1];
     }
-    return {best, flag};
+    return best;
+}
+
+// The term of alternative alt of a syndrome's rule for an explanation, its codes those found
+// in the text of the codes.
+void SyndromeIndex::traceAlternative(ScoreTrace &trace, quint32 r, Term term, quint32 alt, int points) const
+{
+    static constexpr ScoreTerm::Kind kinds[TermCount] = {ScoreTerm::Penalty, ScoreTerm::Differential,
+                                                         ScoreTerm::TestBonus, ScoreTerm::Bonus};
+    const int k = int(alt - m_records[r].termAlt[term]);
+    trace.rule(kinds[term], points, k + 1, rules::splitAlternatives(termRule((*m_table)[r], term))[k],
+               rules::AlternativeGroups, termColumn(term), [&](const rules::GroupHeader &, QStringView code) {
+                   const qint64 chunk = m_chunks.find(code);
+                   return chunk >= 0 && m_inText[chunk];
+               });
+}
+
+void SyndromeIndex::traceChiefComplaint(ScoreTrace &trace, quint32 r, const QString &chief) const
+{
+    trace.chiefComplaint((*m_table)[r].CardinalSymptom, splitDelimited(chief, QLatin1Char(',')));
+}
+
+// The chief findings' term, its codes those among the codes.
+void SyndromeIndex::traceCardinal(ScoreTrace &trace, quint32 r, int points) const
+{
+    trace.cardinal(points, (*m_table)[r].CardinalSymptom, [&](QStringView code) {
+        const qint64 chunk = m_chunks.find(code);
+        return chunk >= 0 && m_inList[chunk];
+    });
 }
 
 void SyndromeIndex::touch(quint32 r) const
@@ -352,7 +391,8 @@ void SyndromeIndex::addHit(quint32 r, quint32 codeIndex, rules::UnitMark mark) c
     scratch.hitTail = hit;
 }
 
-std::pair<int, int> SyndromeIndex::mainScore(quint32 r) const
+template<typename Trace>
+std::pair<int, int> SyndromeIndex::mainScore(quint32 r, const QStringList &codes, Trace *trace) const
 {
     const Record &rec = m_records[r];
     if (!rec.slotsRead)
@@ -360,24 +400,48 @@ std::pair<int, int> SyndromeIndex::mainScore(quint32 r) const
     int count[16] = {};
     int additions = 0;
     for (quint32 h = m_scratch[r].hitHead; h != NoHit; h = m_hits[h].next) {
-        rules::countMatch(m_hits[h].mark, m_codeInChief[m_hits[h].codeIndex], rec.orDigit, rec.rate, count, additions,
-                          [&](int g) { return !(rec.mustMask & (1u << g)) || mustSatisfied(r, g); });
+        const Hit &hit = m_hits[h];
+        rules::countMatch(hit.mark, m_codeInChief[hit.codeIndex], rec.orDigit, rec.rate, count, additions,
+                          [&](int g) { return !(rec.mustMask & (1u << g)) || mustSatisfied(r, g); }, trace,
+                          codes[hit.codeIndex]);
     }
-    const rules::MainScore score = rules::settleGroups(rec.orDigit, rec.rate, count, additions, rec.matchSymIdFlag);
+    const rules::MainScore score = rules::settleGroups(rec.orDigit, rec.rate, count, additions, rec.matchSymIdFlag,
+                                                       trace);
     return {score.rate, score.count};
 }
 
-std::optional<SyndromeIndex::Candidate> SyndromeIndex::evaluate(quint32 r, const ScoreRequest &request) const
+template<typename Trace>
+std::optional<SyndromeIndex::Candidate> SyndromeIndex::evaluate(quint32 r, const ScoreRequest &request,
+                                                                Trace *trace) const
 {
+    constexpr bool traced = recordsTerms<Trace>;
     const Record &rec = m_records[r];
+    if constexpr (traced) {
+        if (!request.chief.isEmpty())
+            traceChiefComplaint(*trace, r, request.chief);
+    }
     int decWeight = 0;
-    for (quint32 a = rec.termAlt[DecWeight]; termMatched(r, DecWeight) && a < rec.termAlt[DecWeight + 1]; ++a)
-        decWeight += alternativeScore(a);
-    const int decRate = bestAlternative(r, Differential).first;
-    const auto [testScore, testFlag] = bestAlternative(r, TestResult);
-    const auto [modScore, modFlag] = bestAlternative(r, SymMod);
-    auto [weight, count] = mainScore(r);
-    weight += modScore + testScore - decRate - decWeight;
+    for (quint32 a = rec.termAlt[DecWeight]; termMatched(r, DecWeight) && a < rec.termAlt[DecWeight + 1]; ++a) {
+        const int score = alternativeScore(a);
+        decWeight += score;
+        if constexpr (traced) {
+            if (score > 0)
+                traceAlternative(*trace, r, DecWeight, a, -score);
+        }
+    }
+    const Best differential = bestAlternative(r, Differential);
+    const Best test = bestAlternative(r, TestResult);
+    const Best mod = bestAlternative(r, SymMod);
+    if constexpr (traced) {
+        if (differential.score > 0)
+            traceAlternative(*trace, r, Differential, differential.alt, -differential.score);
+        if (test.score > 0)
+            traceAlternative(*trace, r, TestResult, test.alt, test.score);
+        if (mod.score > 0)
+            traceAlternative(*trace, r, SymMod, mod.alt, mod.score);
+    }
+    auto [weight, count] = mainScore(r, request.codes, trace);
+    weight += mod.score + test.score - differential.score - decWeight;
     if (weight < request.outPreLmt)
         return std::nullopt;
     if (rec.hasCardinal) {
@@ -388,16 +452,22 @@ std::optional<SyndromeIndex::Candidate> SyndromeIndex::evaluate(quint32 r, const
             if (m_cardGroups[cg].requirement > 0 && m_cardCount[cg] < m_cardGroups[cg].requirement)
                 passed = false;
         }
+        if constexpr (traced)
+            traceCardinal(*trace, r, passed ? 0 : -penalty);
         if (!passed) {
             weight -= penalty;
             if (weight < request.outPreLmt)
                 return std::nullopt;
         }
     }
-    const int flag = testFlag == 1 ? 1 : modFlag;
+    const int flag = test.flag == 1 ? 1 : mod.flag;
     if (weight <= 0)
         return std::nullopt;
-    return Candidate{r, flag == 1 ? 150 : weight, count, flag};
+    if constexpr (traced) {
+        if (flag == 1)
+            trace->decisive(weight, test.flag == 1 ? ScoreTerm::TestBonus : ScoreTerm::Bonus);
+    }
+    return Candidate{r, flag == 1 ? rules::DecisiveScore : weight, count, flag};
 }
 
 void SyndromeIndex::collectMainHits(const ScoreRequest &request) const
@@ -461,11 +531,12 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
     if (m_records.empty())
         return result;
     std::vector<Candidate> candidates;
+    std::optional<reference::ScoreContext> plain;
     if (!m_unreadable.empty()) {
-        const reference::ScoreContext context(request);
+        plain.emplace(request);
         try {
             for (quint32 r : m_unreadable) {
-                if (const std::optional<TIll> ill = reference::scoreSyndrome((*m_table)[r], context))
+                if (const std::optional<TIll> ill = reference::scoreSyndrome((*m_table)[r], *plain))
                     candidates.push_back({r, ill->SymWeight, ill->SymCount, ill->MatchModFlag});
             }
         } catch (const rules::RuleDataError &e) {
@@ -537,21 +608,9 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
         const Record &rec = m_records[r];
         if (!inDepartments(rec) || (useChief && (!rec.hasCardinal || m_scratch[r].chiefStamp != generation)))
             continue;
-        if (const std::optional<Candidate> c = evaluate(r, request))
+        if (const std::optional<Candidate> c = evaluate<NoTrace>(r, request, nullptr))
             candidates.push_back(*c);
     }
-
-    for (quint32 gg : m_touchedAlt)
-        m_altCount[gg] = 0;
-    for (quint32 cg : m_touchedCard)
-        m_cardCount[cg] = 0;
-    for (quint32 chunk : m_touchedChunks)
-        m_inList[chunk] = m_inText[chunk] = 0;
-    m_touchedAlt.clear();
-    m_touchedCard.clear();
-    m_touchedChunks.clear();
-    m_touchedRecords.clear();
-    m_hits.clear();
 
     // The order of the plain walk's sorted insertion: by score, then (sort type not 0) by matched
     // count with later syndromes first among full ties, or (sort type 0) earlier syndromes first.
@@ -572,6 +631,38 @@ ScoreResult SyndromeIndex::GetIllBySymLst(const ScoreRequest &request) const
     for (size_t i = 0; i < kept; ++i) {
         const Candidate &c = candidates[i];
         result.candidates.append(TIll::fromDisease((*m_table)[c.record], c.weight, c.count, c.flag));
+        if (request.explain)
+            result.candidates.last().explanation = explain(c.record, request, plain ? &*plain : nullptr);
     }
+    clearScratch();
     return result;
+}
+
+// A kept candidate scored once more with a trace, by the scoring that scored it, over the state
+// of the same run: only the few candidates shown pay for an explanation.
+ScoreExplanation SyndromeIndex::explain(quint32 r, const ScoreRequest &request,
+                                        const reference::ScoreContext *plain) const
+{
+    const TDisease &d = (*m_table)[r];
+    ScoreTrace trace(d.Id);
+    if (m_records[r].compiled)
+        evaluate(r, request, &trace);
+    else
+        reference::scoreSyndrome(d, *plain, &trace);
+    return trace.take();
+}
+
+void SyndromeIndex::clearScratch() const
+{
+    for (quint32 gg : m_touchedAlt)
+        m_altCount[gg] = 0;
+    for (quint32 cg : m_touchedCard)
+        m_cardCount[cg] = 0;
+    for (quint32 chunk : m_touchedChunks)
+        m_inList[chunk] = m_inText[chunk] = 0;
+    m_touchedAlt.clear();
+    m_touchedCard.clear();
+    m_touchedChunks.clear();
+    m_touchedRecords.clear();
+    m_hits.clear();
 }

@@ -9,12 +9,18 @@
 #include <unordered_map>
 #include <vector>
 
+class ScoreTrace;
+namespace reference {
+struct ScoreContext;
+}
+
 // The syndrome table compiled for scoring. At build time every rule text is read once and
 // every code is filed under the places where it occurs, so that a scoring only visits the
 // syndromes that one of the patient's codes touches. It gives exactly the results of the
 // plain walk (reference::GetIllBySymLst). Syndromes whose rule texts hold a reading error
 // are not compiled: they are scored the plain way, in table order, so that the error ends
-// the scoring exactly when the plain walk would end it.
+// the scoring exactly when the plain walk would end it. Asked to explain, it gives each kept
+// candidate the terms of its score, recorded by the scoring that scored it.
 //
 // The index refers to the table it was built from, which must outlive it unchanged.
 // Scoring reuses scratch buffers of the index: one scoring at a time.
@@ -114,6 +120,13 @@ private:
         int count;
         int flag;
     };
+    // The best alternative of a term: its score, its decisive flag (-1: none) and which it is.
+    struct Best
+    {
+        int score = 0;
+        int flag = -1;
+        quint32 alt = 0;
+    };
 
     // What the build collects before the postings are laid out.
     struct Build
@@ -124,7 +137,9 @@ private:
     void buildMainWindows();
     template<typename Visit>
     static void forEachFirstWindow(QStringView s, std::vector<quint32> &stamp, quint32 mark, Visit visit);
-    void compileTerm(quint32 r, Term term, const QString &rule, std::vector<std::pair<quint32, quint32>> &altPairs);
+    static const QString &termRule(const TDisease &d, Term term);
+    static const QString &termColumn(Term term);
+    void compileTerm(quint32 r, Term term, std::vector<std::pair<quint32, quint32>> &altPairs);
     void compileMust(quint32 r, const QString &symIdStr);
 
     void collectMainHits(const ScoreRequest &request) const;
@@ -132,12 +147,22 @@ private:
     bool inDepartments(const Record &rec) const;
     int alternativeScore(quint32 alt) const;
     bool termMatched(quint32 r, Term term) const;
-    std::pair<int, int> bestAlternative(quint32 r, Term term) const;
+    Best bestAlternative(quint32 r, Term term) const;
+    // The recording of an explained scoring, kept out of the scoring's own code.
+    void traceAlternative(ScoreTrace &trace, quint32 r, Term term, quint32 alt, int points) const;
+    void traceChiefComplaint(ScoreTrace &trace, quint32 r, const QString &chief) const;
+    void traceCardinal(ScoreTrace &trace, quint32 r, int points) const;
     void touch(quint32 r) const;
     void addHit(quint32 r, quint32 codeIndex, rules::UnitMark mark) const;
-    std::pair<int, int> mainScore(quint32 r) const;
+    template<typename Trace>
+    std::pair<int, int> mainScore(quint32 r, const QStringList &codes, Trace *trace) const;
     bool mustSatisfied(quint32 r, int group) const;
-    std::optional<Candidate> evaluate(quint32 r, const ScoreRequest &request) const;
+    // The candidate of a touched syndrome from this scoring's state. A ScoreTrace records its
+    // terms; with NoTrace the recording is not compiled in.
+    template<typename Trace>
+    std::optional<Candidate> evaluate(quint32 r, const ScoreRequest &request, Trace *trace) const;
+    ScoreExplanation explain(quint32 r, const ScoreRequest &request, const reference::ScoreContext *plain) const;
+    void clearScratch() const;
 
     const QList<TDisease> *m_table = nullptr;
     std::vector<Record> m_records;

@@ -5,6 +5,7 @@
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
 #include "engine/RuleCodec.h"
+#include "rx/Money.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,6 +22,7 @@ const int DiagnosisClass = 9;
 const int TongueClass = 5;
 const QString SchemeClass = QStringLiteral("针灸方案");
 const QString AcupointClass = QStringLiteral("针灸");
+const int DoseDigits = 3; // doses as low as 0.003 g
 
 // Characters that would break the lists and the formula list text the program
 // splits without a parser.
@@ -54,7 +56,7 @@ public:
         indexSyndromes();
         indexTonguePictures();
         CompiledKb out;
-        out.local = {aliases(), options(), followUps(), ope(), symptomAcu(), localPre(), tree()};
+        out.local = {aliases(), options(), followUps(), ope(), symptomAcu(), localPre(), tree(), herbSafety(), herbPairs(), safetyFindings()};
         out.catalog = {syn(), catalogPre(), synPre(), preAdjust(), preHerbGroups()};
         out.herbShop = herbShop();
         out.opeShop = opeShop();
@@ -77,6 +79,14 @@ private:
     QHash<QString, const Acupoint *> m_acupointByName;
     QHash<QString, const Treatment *> m_treatmentByName;
     QHash<QString, const Syndrome *> m_syndromeByName;
+
+    struct HerbPair
+    {
+        QString kind;
+        const Herb *herb;
+        const Herb *other;
+    };
+    QList<HerbPair> m_pairs;
 
     QString enc(const QString &s) const { return m_cipher.EnCrypt(s); }
 
@@ -158,9 +168,74 @@ private:
             for (const QString &name : h.taboo)
                 finding(name, h.at);
         }
+        for (const Herb &h : m_model.herbs)
+            checkSafety(h);
+        indexPairs();
+    }
+
+    // The safety data a herb needs: its form names a base herb, and a herb in
+    // use has a maximum daily dose at least its usual dose.
+    void checkSafety(const Herb &h)
+    {
+        if (!h.formOf.isEmpty()) {
+            const Herb *base = herb(h.formOf, h.at);
+            if (base && (!base->formOf.isEmpty() || base == &h))
+                m_problems.add(h.at, QStringLiteral("%1 is a form of %2, which is itself a form of another herb; name the base herb").arg(h.name, h.formOf));
+        }
+        if (!h.inUse())
+            return;
+        const std::optional<qint64> max = decimal::parse(h.maxDose, DoseDigits);
+        if (!max || *max <= 0) {
+            m_problems.add(h.at, QStringLiteral("a herb in use needs its maximum daily dose"));
+            return;
+        }
+        if (h.doseSource.isEmpty())
+            m_problems.add(h.at, QStringLiteral("say where the maximum daily dose comes from (doseSource)"));
+        if (decimal::parse(h.dose, DoseDigits).value_or(0) > *max)
+            m_problems.add(h.at, QStringLiteral("the usual dose %1 is above the maximum daily dose %2").arg(h.dose, h.maxDose));
+    }
+
+    // A dose a formula or an adjustment gives a herb must not be above its
+    // maximum, or every prescription of that formula would warn.
+    void checkDoses(const QList<HerbDose> &herbs, const QString &owner, const SourceRef &at) const
+    {
+        for (const HerbDose &hd : herbs) {
+            const Herb *h = m_herbByName.value(hd.herb);
+            const std::optional<qint64> max = h ? decimal::parse(h->maxDose, DoseDigits) : std::nullopt;
+            if (max && decimal::parse(hd.dose, DoseDigits).value_or(0) > *max)
+                m_problems.add(at, QStringLiteral("%1 gives %2 %3 g, above its maximum daily dose %4 g").arg(owner, hd.herb, hd.dose, h->maxDose));
+        }
+    }
+
+    // The base herb of a herb: the one it is a form of, or itself.
+    QString baseName(const Herb &h) const { return h.formOf.isEmpty() ? h.name : h.formOf; }
+
+    // Every pair of incompatible herbs by id: each side stands for its base herb
+    // and every form the herb list names for it, never for a name that merely contains it.
+    void indexPairs()
+    {
+        QHash<QString, QList<const Herb *>> forms; // base name -> the herb and its forms
+        for (const Herb &h : m_model.herbs)
+            forms[baseName(h)].append(&h);
+        QSet<QPair<int, int>> seen;
         for (const Incompatibility &i : m_model.incompatibilities) {
-            for (const QString &name : QStringList{i.herb} + i.against)
-                herb(name, i.at);
+            if (!IncompatibilityKinds.contains(i.kind))
+                m_problems.add(i.at, QStringLiteral("kind must be one of %1").arg(IncompatibilityKinds.join(QChar(0x3001))));
+            for (const QString &name : QStringList{i.herb} + i.against) {
+                if (const Herb *h = herb(name, i.at); h && !h->formOf.isEmpty())
+                    m_problems.add(i.at, QStringLiteral("%1 is a form of %2; name the base herb").arg(name, h->formOf));
+            }
+            for (const QString &against : i.against) {
+                for (const Herb *a : forms.value(i.herb)) {
+                    for (const Herb *b : forms.value(against)) {
+                        const QPair<int, int> key{std::min(a->id, b->id), std::max(a->id, b->id)};
+                        if (seen.contains(key))
+                            continue;
+                        seen.insert(key);
+                        m_pairs.append({i.kind, a, b});
+                    }
+                }
+            }
         }
     }
 
@@ -177,6 +252,7 @@ private:
                 m_problems.add(f.at, QStringLiteral("the formula lists no herb"));
             for (const HerbDose &hd : f.herbs)
                 herb(hd.herb, f.at);
+            checkDoses(f.herbs, f.name, f.at);
             if (!safeListText(f.name))
                 m_problems.add(f.at, QStringLiteral("the formula name must not hold spaces, commas or list characters"));
             for (const QString &c : f.cautions) {
@@ -630,6 +706,36 @@ private:
         return t;
     }
 
+    // The safety data of every herb: maximum daily dose, toxicity grade, pregnancy class, base herb.
+    TableData herbSafety() const
+    {
+        TableData t{QStringLiteral("herb_safety"), {"herbId", "formOf", "maxDose", "doseSource", "grade", "pregnancy"}, {}};
+        for (const Herb &h : m_model.herbs) {
+            const Herb *base = h.formOf.isEmpty() ? nullptr : m_herbByName.value(h.formOf);
+            t.add({h.id, base ? base->id : 0, h.maxDose, h.doseSource, h.grade, h.pregnancy});
+        }
+        return t;
+    }
+
+    // The incompatible pairs by herb id, each pair once.
+    TableData herbPairs() const
+    {
+        TableData t{QStringLiteral("herb_pair"), {"kind", "herbId", "otherId"}, {}};
+        for (const HerbPair &p : m_pairs)
+            t.add({p.kind, p.herb->id, p.other->id});
+        return t;
+    }
+
+    TableData safetyFindings() const
+    {
+        TableData t{QStringLiteral("safety_finding"), {"kind", "symId"}, {}};
+        for (const SafetyFinding &sf : m_model.safetyFindings) {
+            if (const Finding *f = finding(sf.finding, sf.at))
+                t.add({sf.kind, f->id});
+        }
+        return t;
+    }
+
     // --- the knowledge catalog -------------------------------------------------
 
     // The formula list of a syndrome card: one object per formula with id, name,
@@ -702,6 +808,7 @@ private:
             }
             if (groups.isEmpty())
                 m_problems.add(a.at, QStringLiteral("an adjustment needs its condition"));
+            checkDoses(a.add, QStringLiteral("the adjustment"), a.at);
             const Formula *switched = a.formula.isEmpty() ? nullptr : formula(a.formula, a.at);
             QStringList removed;
             for (const QString &name : a.remove) {
@@ -759,13 +866,14 @@ private:
 
     // --- the template clinic's price lists -----------------------------------------
 
-    // Incompatible herbs of one herb, each named once.
+    // The names of the herbs incompatible with one herb, as the clinic's price list keeps them.
     QString sbfOf(const Herb &h) const
     {
         QStringList out;
-        for (const auto &[kind, other] : incompatibleHerbs(m_model, h.name)) {
-            if (!out.contains(other))
-                out.append(other);
+        for (const HerbPair &p : m_pairs) {
+            const Herb *other = p.herb == &h ? p.other : p.other == &h ? p.herb : nullptr;
+            if (other && !out.contains(other->name))
+                out.append(other->name);
         }
         return out.join(QLatin1Char(','));
     }
@@ -776,15 +884,13 @@ private:
                     {"Id", "type", "name", "pinyin", "price", "Unit", "bigUnit", "dosage", "useway", "spec", "stock", "classid", "sbf",
                      "toxicity", "taboo", "supplier", "flag", "strLen"},
                     {}};
-        static const QString MineralOnly = QStringLiteral("只供外用");
         for (const Herb &h : m_model.herbs) {
             QStringList taboo;
             for (const QString &name : h.taboo) {
                 if (const Finding *f = m_findingByName.value(name))
                     taboo.append(QString::number(f->id));
             }
-            // Poisons that are only applied outside are kept for their incompatibilities, not sold.
-            const int flag = h.toxicity.contains(MineralOnly) || h.toxicity.contains(QStringLiteral("有大毒")) ? 0 : 1;
+            const int flag = h.inUse() ? 1 : 0;
             t.add({h.id, h.category, h.name, GetHZPYStr(h.name), h.price.toDouble(), h.unit, h.unit, h.dose, h.useway, QString(), 1000.0, 1,
                    sbfOf(h), h.toxicity, taboo.join(QLatin1Char(',')), QString(), flag, int(h.name.size())});
         }
@@ -819,22 +925,6 @@ private:
 };
 
 } // namespace
-
-QList<QPair<QString, QString>> incompatibleHerbs(const KbModel &model, const QString &herbName)
-{
-    QList<QPair<QString, QString>> out;
-    for (const Incompatibility &i : model.incompatibilities) {
-        if (herbName.contains(i.herb)) {
-            for (const QString &a : i.against)
-                out.append({i.kind, a});
-        }
-        for (const QString &a : i.against) {
-            if (herbName.contains(a))
-                out.append({i.kind, i.herb});
-        }
-    }
-    return out;
-}
 
 CompiledKb compileKb(const KbModel &model, const TextCipher &cipher, Problems &problems)
 {

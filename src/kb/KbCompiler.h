@@ -32,9 +32,4 @@ struct CompiledKb
 // initials, padded codes). Problems carry the source file and line.
 CompiledKb compileKb(const KbModel &model, const TextCipher &cipher, Problems &problems);
 
-// The herbs a herb must not be given with, as (kind, herb) in the order of
-// incompatibilities.tsv: a pair applies to every herb whose name holds the named
-// one (炙甘草 as 甘草, 制附子 as 附子), in both directions.
-QList<QPair<QString, QString>> incompatibleHerbs(const KbModel &model, const QString &herbName);
-
 } // namespace kb

@@ -1,11 +1,13 @@
 #include "kb/KbDbLinter.h"
 
+#include "kb/KbModel.h"
 #include "kb/RuleChecks.h"
 
 #include "data/DbConnection.h"
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
 #include "engine/RuleCodec.h"
+#include "rx/Money.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -111,6 +113,46 @@ void report(TableReader &r, const QString &table, const QString &id, const QStri
         r.report(table, id, m);
 }
 
+// Every herb has its safety row with values the checker knows; the pairs and
+// the safety findings name what exists.
+void lintHerbSafety(TableReader &r, const LocalNames &names)
+{
+    const QString table = QStringLiteral("herb_safety");
+    QSet<QString> withSafety;
+    for (const auto &row : r.rows(QStringLiteral("SELECT herbId, formOf, maxDose, grade, pregnancy FROM herb_safety"))) {
+        const QString id = row.value("herbid");
+        withSafety.insert(id);
+        if (!names.herbNames.contains(id))
+            r.report(table, id, QStringLiteral("names no herb"));
+        if (row.value("formof") != QLatin1String("0") && !names.herbNames.contains(row.value("formof")))
+            r.report(table, id, QStringLiteral("is a form of %1, which is no herb").arg(row.value("formof")));
+        const QString max = row.value("maxdose");
+        if (!max.isEmpty() && decimal::parse(max, 3).value_or(0) <= 0)
+            r.report(table, id, QStringLiteral("the maximum daily dose \"%1\" is not a positive number").arg(max));
+        if (!row.value("grade").isEmpty() && !ToxicityGrades.contains(row.value("grade")))
+            r.report(table, id, QStringLiteral("unknown toxicity grade \"%1\"").arg(row.value("grade")));
+        if (!row.value("pregnancy").isEmpty() && !PregnancyClasses.contains(row.value("pregnancy")))
+            r.report(table, id, QStringLiteral("unknown pregnancy class \"%1\"").arg(row.value("pregnancy")));
+    }
+    for (auto it = names.herbNames.begin(); it != names.herbNames.end(); ++it) {
+        if (!withSafety.contains(it.key()))
+            r.report(table, it.key(), QStringLiteral("%1 has no safety row").arg(it.value()));
+    }
+    for (const auto &row : r.rows(QStringLiteral("SELECT kind, herbId, otherId FROM herb_pair"))) {
+        const QString id = row.value("herbid") + QLatin1Char('/') + row.value("otherid");
+        if (!IncompatibilityKinds.contains(row.value("kind")))
+            r.report(QStringLiteral("herb_pair"), id, QStringLiteral("unknown kind \"%1\"").arg(row.value("kind")));
+        if (!names.herbNames.contains(row.value("herbid")) || !names.herbNames.contains(row.value("otherid")))
+            r.report(QStringLiteral("herb_pair"), id, QStringLiteral("names no herb"));
+    }
+    for (const auto &row : r.rows(QStringLiteral("SELECT kind, symId FROM safety_finding"))) {
+        if (!SafetyFindingKinds.contains(row.value("kind")))
+            r.report(QStringLiteral("safety_finding"), row.value("symid"), QStringLiteral("unknown kind \"%1\"").arg(row.value("kind")));
+        if (!names.findingCodes.contains(rules::FmtId(row.value("symid").toInt())))
+            r.report(QStringLiteral("safety_finding"), row.value("symid"), QStringLiteral("names no finding"));
+    }
+}
+
 } // namespace
 
 void lintLocalDb(DbConnection &local, const QString &label, const TextCipher &cipher, Problems &problems)
@@ -148,6 +190,7 @@ void lintLocalDb(DbConnection &local, const QString &label, const TextCipher &ci
     }
     for (const auto &row : r.rows(QStringLiteral("SELECT preid, herbIds FROM pre")))
         report(r, QStringLiteral("pre"), row.value("preid"), checkHerbList(decipher(cipher, row.value("herbids"), r, QStringLiteral("pre"), row.value("preid")), names.herbNames));
+    lintHerbSafety(r, names);
 }
 
 void lintCatalog(DbConnection &central, DbConnection &local, const QString &label, const TextCipher &cipher, Problems &problems)

@@ -12,6 +12,12 @@
 // the names and turns it into the tables the program reads.
 namespace kb {
 
+// The values of a herb's toxicity grade, its pregnancy class and the kinds of safety findings.
+inline const QStringList ToxicityGrades = {QStringLiteral("大毒"), QStringLiteral("有毒"), QStringLiteral("小毒")};
+inline const QStringList PregnancyClasses = {QStringLiteral("禁用"), QStringLiteral("慎用")};
+inline const QStringList SafetyFindingKinds = {QStringLiteral("妊娠")};
+inline const QStringList IncompatibilityKinds = {QStringLiteral("十八反"), QStringLiteral("十九畏")};
+
 struct Finding
 {
     int id = 0;
@@ -29,7 +35,15 @@ struct Herb
     int id = 0;
     QString name, category, dose, unit, price, useway, toxicity;
     QStringList taboo; // finding names
+    QString formOf;    // the herb this one is a preparation or a form of; empty for a base herb
+    QString maxDose, doseSource;
+    QString grade;     // 大毒, 有毒, 小毒 or empty
+    QString pregnancy; // 禁用, 慎用 or empty
     SourceRef at;
+
+    // Herbs of the grade 大毒 and those only applied outside are kept for their
+    // rules and names but not sold (flag 0 in the price list).
+    bool inUse() const;
 };
 
 struct HerbDose
@@ -145,6 +159,13 @@ struct Incompatibility
     SourceRef at;
 };
 
+// A finding that makes a safety rule apply (the kind 妊娠: the patient is pregnant).
+struct SafetyFinding
+{
+    QString kind, finding;
+    SourceRef at;
+};
+
 // A tongue picture drawn by the picture generator: the tongue finding it shows,
 // the colours of the body and the coating, and what marks the picture.
 struct TonguePicture
@@ -190,6 +211,7 @@ struct KbModel
     QList<FormulaGroup> formulaGroups;
     QList<Adjustment> adjustments;
     QList<Incompatibility> incompatibilities;
+    QList<SafetyFinding> safetyFindings;
     QList<TonguePicture> tonguePictures;
     QList<TreeLine> therapyTree;
     QList<Department> departments;

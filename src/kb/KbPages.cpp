@@ -1,7 +1,5 @@
 #include "kb/KbPages.h"
 
-#include "kb/KbCompiler.h"
-
 #include "engine/KnowledgePages.h"
 
 #include <QDir>
@@ -277,11 +275,21 @@ private:
         body += section(QStringLiteral("毒性"), paragraph(h.toxicity.isEmpty() ? QStringLiteral("未见毒性记载") : esc(h.toxicity)));
         if (!h.taboo.isEmpty())
             body += section(QStringLiteral("禁忌"), paragraph(QStringLiteral("见下列症状者慎用或忌用：%1").arg(esc(list(h.taboo)))));
+        // A form of a herb (炙甘草) shares the pairs of its base herb (甘草).
+        const QString base = h.formOf.isEmpty() ? h.name : h.formOf;
         QMap<QString, QStringList> against; // by kind
-        for (const auto &[kind, other] : incompatibleHerbs(m, h.name)) {
+        const auto add = [&](const QString &kind, const QString &other) {
             const QString text = herbLink(other);
             if (!against[kind].contains(text))
                 against[kind] << text;
+        };
+        for (const Incompatibility &i : m.incompatibilities) {
+            if (i.herb == base) {
+                for (const QString &other : i.against)
+                    add(i.kind, other);
+            } else if (i.against.contains(base)) {
+                add(i.kind, i.herb);
+            }
         }
         if (!against.isEmpty()) {
             QStringList lines;

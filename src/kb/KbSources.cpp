@@ -18,6 +18,11 @@ QStringList splitList(const QString &cell)
     return out;
 }
 
+bool Herb::inUse() const
+{
+    return grade != QLatin1String("大毒") && !toxicity.contains(QStringLiteral("只供外用"));
+}
+
 const QStringList &tonguePictureMarks()
 {
     static const QStringList marks{QStringLiteral("胖大"), QStringLiteral("瘦薄"), QStringLiteral("齿痕"),
@@ -106,7 +111,8 @@ void readFindings(Reader &r, KbModel &m)
 
 void readHerbs(Reader &r, KbModel &m)
 {
-    const TsvFile t = r.table(QStringLiteral("herbs.tsv"), "id name category dose unit price useway toxicity taboo");
+    const TsvFile t = r.table(QStringLiteral("herbs.tsv"),
+                              "id name category dose unit price useway toxicity taboo formOf maxDose doseSource grade pregnancy");
     for (const auto &row : t.rows()) {
         Herb h;
         h.at = t.at(row);
@@ -121,6 +127,17 @@ void readHerbs(Reader &r, KbModel &m)
         h.useway = t.cell(row, "useway");
         h.toxicity = t.cell(row, "toxicity");
         h.taboo = splitList(t.cell(row, "taboo"));
+        h.formOf = t.cell(row, "formOf");
+        h.maxDose = t.cell(row, "maxDose");
+        if (!h.maxDose.isEmpty())
+            r.decimal(h.maxDose, h.at, QStringLiteral("maxDose"));
+        h.doseSource = t.cell(row, "doseSource");
+        h.grade = t.cell(row, "grade");
+        if (!h.grade.isEmpty() && !ToxicityGrades.contains(h.grade))
+            r.problems().add(h.at, QStringLiteral("grade must be one of %1 or empty").arg(ToxicityGrades.join(QChar(0x3001))));
+        h.pregnancy = t.cell(row, "pregnancy");
+        if (!h.pregnancy.isEmpty() && !PregnancyClasses.contains(h.pregnancy))
+            r.problems().add(h.at, QStringLiteral("pregnancy must be one of %1 or empty").arg(PregnancyClasses.join(QChar(0x3001))));
         m.herbs.append(h);
     }
 }
@@ -368,6 +385,17 @@ void readIncompatibilities(Reader &r, KbModel &m)
         m.incompatibilities.append({t.cell(row, "kind"), t.cell(row, "herb"), splitList(t.cell(row, "against")), t.at(row)});
 }
 
+void readSafetyFindings(Reader &r, KbModel &m)
+{
+    const TsvFile t = r.table(QStringLiteral("safety_findings.tsv"), "kind finding");
+    for (const auto &row : t.rows()) {
+        const SafetyFinding f{t.cell(row, "kind"), t.cell(row, "finding"), t.at(row)};
+        if (!SafetyFindingKinds.contains(f.kind))
+            r.problems().add(f.at, QStringLiteral("kind must be one of %1").arg(SafetyFindingKinds.join(QChar(0x3001))));
+        m.safetyFindings.append(f);
+    }
+}
+
 void readTonguePictures(Reader &r, KbModel &m)
 {
     static const QStringList Marks = tonguePictureMarks();
@@ -457,6 +485,7 @@ KbModel readSources(const QString &dir, Problems &problems)
     readFormulaGroups(r, m);
     readAdjustments(r, m);
     readIncompatibilities(r, m);
+    readSafetyFindings(r, m);
     readTonguePictures(r, m);
     readTree(r, m);
     const TsvFile deps = r.table(QStringLiteral("departments.tsv"), "id name");

@@ -13,23 +13,23 @@ namespace {
 // treatments, all by ascending name length.
 const QString CentralQuery = QStringLiteral(
     "SELECT id,name,pinyin,price,taboo,sbf,toxicity,dosage,bigUnit,unit,useway,0 AS disPrice,NULL AS disDt1,"
-    "NULL AS disDt2,'' AS class,classId,'' AS ids,strLen FROM herb_shop WHERE shopId = ? AND flag >= 0 "
+    "NULL AS disDt2,'' AS class,classId,'' AS ids,flag,strLen FROM herb_shop WHERE shopId = ? AND flag >= 0 "
     "UNION ALL "
     "SELECT OpeId,name,Pinyin,price,'' AS taboo,'' AS sbf,'' AS toxicity,'' AS dosage,'' AS bigUnit,'' AS unit,"
-    "useway,disPrice,disDt1,disDt2,class,3,ids,strLen FROM ope_shop WHERE shopId = ? "
+    "useway,disPrice,disDt1,disDt2,class,3,ids,1,strLen FROM ope_shop WHERE shopId = ? "
     "ORDER BY strLen");
 
 // Treatment definitions other than acupuncture and nursing.
 const QString LocalQuery = QStringLiteral(
     "SELECT Id,name2,pinyin,class,ids,strLen,useway FROM ope WHERE class <> ? AND class <> ? ORDER BY strLen");
 
-TAliease centralItem(const ResultSet &row)
+CatalogueItem centralItem(const ResultSet &row)
 {
-    TAliease item;
+    CatalogueItem item;
     item.id = row.text(QStringLiteral("id"));
     item.name = row.text(QStringLiteral("name"));
     item.pinyin = row.text(QStringLiteral("pinyin"));
-    item.price = row.number(QStringLiteral("price"));
+    item.price = Money::fromStoredPrice(row.number(QStringLiteral("price")));
     item.classId = row.text(QStringLiteral("classId"));
     item.className = row.text(QStringLiteral("class"));
     item.taboo = row.text(QStringLiteral("taboo"));
@@ -39,9 +39,10 @@ TAliease centralItem(const ResultSet &row)
     item.bigUnit = row.text(QStringLiteral("bigUnit"));
     item.units = row.text(QStringLiteral("unit"));
     item.useway = row.text(QStringLiteral("useway"));
-    item.disPrice = row.text(QStringLiteral("disPrice"));
+    item.disPrice = Money::fromStoredPrice(row.number(QStringLiteral("disPrice")));
     item.disDt1 = row.text(QStringLiteral("disDt1"));
     item.disDt2 = row.text(QStringLiteral("disDt2"));
+    item.inUse = row.text(QStringLiteral("flag")) != u"0";
     return item;
 }
 
@@ -52,8 +53,9 @@ bool HerbPriceCatalogue::GetHerbPriceList(TDMServer &db, const QString &shopId, 
     ResultSet *central = db.GetDB(Sql(CentralQuery, {shopId.toLongLong(), shopId.toLongLong()}), true);
     if (!central)
         return false;
+    QList<CatalogueItem> items;
     for (; !central->eof(); central->next())
-        m_items.append(centralItem(*central));
+        items.append(centralItem(*central));
 
     ResultSet *local = db.GetDB_Loc(Sql(LocalQuery, {QStringLiteral("针灸"), QStringLiteral("护理")}), sqlLiteTag);
     for (; local && !local->eof(); local->next()) {
@@ -63,7 +65,7 @@ bool HerbPriceCatalogue::GetHerbPriceList(TDMServer &db, const QString &shopId, 
             qCWarning(lcCatalogue) << "treatment" << local->text(QStringLiteral("Id")) << "is not readable; left out";
             continue;
         }
-        TAliease item;
+        CatalogueItem item;
         item.id = local->text(QStringLiteral("Id"));
         item.name = *name;
         item.pinyin = local->text(QStringLiteral("pinyin"));
@@ -71,25 +73,42 @@ bool HerbPriceCatalogue::GetHerbPriceList(TDMServer &db, const QString &shopId, 
         item.className = local->text(QStringLiteral("class"));
         item.useway = local->text(QStringLiteral("useway"));
         item.ids = *ids;
-        m_items.append(std::move(item));
+        items.append(std::move(item));
     }
+    m_items = std::move(items);
     return true;
 }
 
-double HerbPriceCatalogue::GetHerbPriceById(const QString &herId, const QString &classId) const
+const CatalogueItem *HerbPriceCatalogue::find(const QString &id, QStringView classId) const
 {
-    for (const TAliease &item : m_items) {
-        if (item.id == herId && item.classId == classId)
-            return item.price;
+    for (const CatalogueItem &item : m_items) {
+        if (item.id == id && item.classId == classId)
+            return &item;
     }
-    return 0;
+    return nullptr;
+}
+
+Money HerbPriceCatalogue::GetHerbPriceById(const QString &herId, const QString &classId) const
+{
+    const CatalogueItem *item = find(herId, classId);
+    return item ? item->price : Money();
 }
 
 QString HerbPriceCatalogue::GetHerbNameById(const QString &herId) const
 {
-    for (const TAliease &item : m_items) {
-        if (item.classId == QLatin1String("1") && item.id == herId && !item.name.isEmpty())
+    for (const CatalogueItem &item : m_items) {
+        if (item.classId == u"1" && item.id == herId && !item.name.isEmpty())
             return item.name;
     }
     return {};
+}
+
+const CatalogueItem *HerbPriceCatalogue::herb(const QString &herId) const
+{
+    return find(herId, u"1");
+}
+
+const CatalogueItem *HerbPriceCatalogue::treatment(const QString &id) const
+{
+    return find(id, u"3");
 }

@@ -67,3 +67,11 @@ void ClinicSession::setVisit(const OpenVisit &visit)
     m_visit = visit;
     Q_EMIT visitChanged();
 }
+
+bool ClinicSession::reloadPrices()
+{
+    const bool prices = m_prices.GetHerbPriceList(m_db, m_login.ShopId, m_sqlLiteTag, m_cipher);
+    const bool rules = m_herbRules.load(m_db, m_sqlLiteTag);
+    Q_EMIT pricesChanged();
+    return prices && rules;
+}

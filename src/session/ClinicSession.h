@@ -3,6 +3,7 @@
 #include "data/AppPaths.h"
 #include "engine/KnowledgeBase.h"
 #include "rx/HerbPriceCatalogue.h"
+#include "rx/HerbRules.h"
 #include "session/LoginState.h"
 
 #include <QList>
@@ -69,6 +70,14 @@ public:
     const KnowledgeBase &knowledge() const { return m_knowledge; }
     HerbPriceCatalogue &prices() { return m_prices; }
     const HerbPriceCatalogue &prices() const { return m_prices; }
+    // The safety rules of herbs from the local knowledge database.
+    HerbRules &herbRules() { return m_herbRules; }
+    const HerbRules &herbRules() const { return m_herbRules; }
+    // Reads the clinic's price catalogue and the herb safety rules anew (the
+    // loading step "中药数据", and whenever the price lists changed) and emits
+    // pricesChanged. False when a read failed (already reported); what failed
+    // to load is left as it was.
+    bool reloadPrices();
 
     // True once the main window has shown: gateway calls then go to the central server.
     bool webSql() const { return m_webSql; }
@@ -87,6 +96,7 @@ Q_SIGNALS:
     void doctorsChanged();
     void patientChanged();
     void visitChanged();
+    void pricesChanged();
 
 private:
     AppPaths m_paths;
@@ -96,6 +106,7 @@ private:
     QList<TDrInfo> m_doctors;
     KnowledgeBase m_knowledge;
     HerbPriceCatalogue m_prices;
+    HerbRules m_herbRules;
     bool m_webSql = false;
     int m_sqlLiteTag = 0;
     CurrentPatient m_patient;

@@ -24,6 +24,10 @@ public:
     virtual QString content() const = 0;
     // The amount of the orders, computed from their rows.
     virtual Money fee() const = 0;
+    // The blocking safety warnings of the herbs (incompatible pairs, a toxic
+    // herb above its maximum) as one question the user confirms before the
+    // visit is saved; empty when there are none.
+    virtual QString safetyQuestion() const { return {}; }
 };
 
 // No order forms yet: nothing to clear, load or save.

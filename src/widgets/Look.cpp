@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -42,6 +43,8 @@ QString roleName(Role role)
     case Role::Line: return QStringLiteral("line");
     case Role::Chip: return QStringLiteral("chip");
     case Role::Tile: return QStringLiteral("tile");
+    case Role::Alert: return QStringLiteral("alert");
+    case Role::Mark: return QStringLiteral("mark");
     }
     return {};
 }
@@ -127,6 +130,10 @@ QWidget#pnlPrCurr, QWidget#pnlPer { background: %CURRENT%; }
 *[cyRole="tile"][current="true"] { background: %CHROME%; border-color: %CURRENT%; }
 *[cyRole="tile"] QLabel { color: %TEXT%; border: none; }
 QLabel#lblSet[hot="true"] { color: %CURRENT%; }
+*[cyRole="field"][alert="true"] { border: 1px solid %DANGER%; }
+QLabel[cyRole="alert"] { background: transparent; color: %ALERT%; }
+QLabel[cyRole="alert"][current="true"] { font-weight: bold; }
+QLabel[cyRole="mark"] { background: transparent; color: %CURRENT%; }
 QLabel[cyNote="true"] { color: %DANGER%; }
 *[cyRole="loginSide"] { background: %LOGIN%; }
 *[cyRole="loginSide"] QLabel { color: %TEXT%; }
@@ -147,6 +154,14 @@ QMenu { background: %PANEL%; color: %TEXT%; border: 1px solid %FIELD%; padding: 
 QMenu::item { padding: 6px 28px 6px 20px; }
 QMenu::item:selected { background: %BUTTONHOT%; }
 QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
+QScrollBar:vertical { background: %WORK%; width: 10px; margin: 0; }
+QScrollBar:horizontal { background: %WORK%; height: 10px; margin: 0; }
+QScrollBar::handle { background: %BUTTON%; border-radius: 4px; }
+QScrollBar::handle:hover { background: %BUTTONHOT%; }
+QScrollBar::handle:vertical { min-height: 30px; }
+QScrollBar::handle:horizontal { min-width: 30px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )");
     QStringList quoted;
     for (const QString &family : screenFamilies())
@@ -155,7 +170,7 @@ QMenu::separator { height: 1px; background: %FIELD%; margin: 4px 8px; }
     const std::pair<const char *, QColor> colours[]{
         {"%WORK%", WorkArea}, {"%PANEL%", Panel},     {"%FIELD%", Field},   {"%TEXT%", Text},
         {"%BUTTONHOT%", ButtonHover}, {"%BUTTON%", Button}, {"%CURRENT%", Current}, {"%CHROME%", Chrome},
-        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}, {"%LINEHOVER%", LineHover}};
+        {"%STRIP%", FrameStrip}, {"%NOTICE%", Notice}, {"%LOGIN%", LoginBlue}, {"%DANGER%", Danger}, {"%LINEHOVER%", LineHover}, {"%ALERT%", Alert}};
     for (const auto &[placeholder, value] : colours)
         css.replace(QLatin1String(placeholder), value.name());
     return css;
@@ -200,6 +215,27 @@ void setCurrent(QWidget *widget, bool current)
 }
 
 bool isCurrent(const QWidget *widget) { return widget->property(CurrentProperty).toBool(); }
+
+QLabel *titleStrip(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *strip = new QLabel(text, parent);
+    strip->setObjectName(objectName);
+    setRole(strip, Role::Panel);
+    strip->setFont(screenFont(16, true));
+    strip->setFixedHeight(40);
+    strip->setIndent(15);
+    return strip;
+}
+
+void setAlert(QWidget *widget, bool alert)
+{
+    if (widget->property("alert").toBool() == alert)
+        return;
+    widget->setProperty("alert", alert);
+    repolish(widget);
+}
+
+bool isAlert(const QWidget *widget) { return widget->property("alert").toBool(); }
 
 void roundCorners(QWidget *widget, int ellipse)
 {

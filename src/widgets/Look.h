@@ -6,6 +6,7 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 // The program's look in one place: the palette, the application stylesheet, the
@@ -27,6 +28,7 @@ inline const QColor Notice{0x1E, 0x63, 0xA7};
 inline const QColor LoginBlue{0x0A, 0x4D, 0x9E};
 inline const QColor Danger{Qt::red};
 inline const QColor LineHover{25, 49, 94};
+inline const QColor Alert{0xFF, 0x6B, 0x6B}; // safety warnings on the dark work area
 } // namespace palette
 
 enum class Role {
@@ -46,6 +48,8 @@ enum class Role {
     Line,       // formula lines and slots of the result panel (hover blue)
     Chip,       // finding chips (the primary finding is current: lighter shape, orange name)
     Tile,       // option and hint tiles (a ticked one is current: darker shape, orange outline)
+    Alert,      // safety warnings of a prescription (red text; blocking ones are current: bold)
+    Mark,       // a small mark on a row, such as a toxic herb's grade (orange)
 };
 
 QString styleSheet();
@@ -60,6 +64,12 @@ bool isHot(const QWidget *widget);
 // The current option title, order tab or finding chip.
 void setCurrent(QWidget *widget, bool current);
 bool isCurrent(const QWidget *widget);
+// A field of a row that a safety warning concerns (red outline).
+void setAlert(QWidget *widget, bool alert);
+bool isAlert(const QWidget *widget);
+
+// The title strip at the top of a screen: a 40 px panel with its bold caption.
+QLabel *titleStrip(const QString &objectName, const QString &text, QWidget *parent);
 
 // A rounded-rectangle region of the widget's size (corner ellipse in pixels),
 // kept in step with the widget's size.

@@ -9,8 +9,8 @@
 #include "data/AppSettings.h"
 #include "data/IniFile.h"
 #include "kb/KbPages.h"
-#include "RecordingMessages.h"
 #include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
 #include "support/Widgets.h"
 #include "widgets/TBaseFrm.h"
 

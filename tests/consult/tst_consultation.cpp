@@ -153,6 +153,10 @@ private Q_SLOTS:
         const SyndromeCard &best = view.cards.first();
         QCOMPARE(best.formulas.value(0).name, QStringLiteral("麻黄汤"));
         QVERIFY(best.barWidth() <= 100);
+        // Why it ranks first, with the finding names, down to its score.
+        QCOMPARE(best.explanation.value(0), QStringLiteral("主诉：恶寒（属本证主症）"));
+        QVERIFY(best.explanation.contains(QStringLiteral("第1组（2项满分40）：恶寒+2（主诉+4）、无汗+4、身痛+2、头痛 → 52")));
+        QCOMPARE(best.explanation.last(), QStringLiteral("合计：%1").arg(best.score));
         QVERIFY(best.SymIds.endsWith(QStringLiteral("01294,01084")));
         QCOMPARE(c.presenter.findings().SymIdsPre(), best.SymIds);
         QVERIFY(c.notices.isEmpty());

@@ -5,8 +5,8 @@
 #include "consult/ui/TSelSymFra.h"
 #include "consult/ui/TSynFrm.h"
 #include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
 #include "support/Widgets.h"
-#include "widgets/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -16,18 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// Records what the screen tells the user.
-class RecordingMessages : public MessageService
-{
-public:
-    RecordingMessages() { messages::install(this); }
-    ~RecordingMessages() override { messages::install(nullptr); }
-    void showMessage(const QString &text) override { shown << text; }
-    void showStandardMessage(const QString &text) override { shown << text; }
-    bool confirm(const QString &, const QString &) override { return false; }
-    QStringList shown;
-};
 
 struct Screen
 {
@@ -127,6 +115,13 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(card, QStringLiteral("lblSyn"))->text(), QStringLiteral("风寒束表证"));
         QCOMPARE(child<QLabel>(card, QStringLiteral("lblPre1"))->text(), QStringLiteral("麻黄汤"));
         QVERIFY(!child(&s.result, QStringLiteral("Syn5"))->isVisible() || s.presenter.result().cards.size() == 5);
+        // "评分依据" unfolds why the syndrome scored so.
+        auto *why = child<QLabel>(card, QStringLiteral("pnlWhy"));
+        QVERIFY(!why->isVisible());
+        QTest::mouseClick(child(card, QStringLiteral("lblWhy")), Qt::LeftButton);
+        QVERIFY(why->isVisible());
+        QVERIFY(why->text().startsWith(QStringLiteral("主诉：恶寒（属本证主症）\n")));
+        QVERIFY(why->text().endsWith(QStringLiteral("合计：%1").arg(s.presenter.result().cards.first().score)));
 
         // A click on a formula line: until the prescription editor is there, the user is told.
         QTest::mouseClick(child(card, QStringLiteral("pnlL1")), Qt::LeftButton);

@@ -10,8 +10,8 @@
 #include "consult/ui/TTonguePicFrm.h"
 #include "data/DbConnection.h"
 #include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
 #include "support/Widgets.h"
-#include "widgets/MessageService.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,17 +23,6 @@
 using analysis::Area;
 
 namespace {
-
-class RecordingMessages : public MessageService
-{
-public:
-    RecordingMessages() { messages::install(this); }
-    ~RecordingMessages() override { messages::install(nullptr); }
-    void showMessage(const QString &text) override { shown << text; }
-    void showStandardMessage(const QString &text) override { shown << text; }
-    bool confirm(const QString &, const QString &) override { return false; }
-    QStringList shown;
-};
 
 // The option pages of a consultation in one shown window.
 struct Pages

@@ -434,6 +434,23 @@ private Q_SLOTS:
         QCOMPARE(r.syndromes[1].SymWeight, 25);
     }
 
+    void analysisExplainsWhenAsked()
+    {
+        SyndromeTable table;
+        table.assign({syndrome(1, "40", QStringLiteral("11000001")), syndrome(2, "50")});
+        Findings f;
+        f.symptoms << finding("1", "1", {}, true);
+        const AnalysisResult r = Ai(f, QStringLiteral("1"), {}, {}, table, nullptr, Explanations::Include);
+        QCOMPARE(r.syndromes.size(), 1);
+        const ScoreExplanation &why = r.syndromes[0].explanation;
+        QStringList kinds;
+        for (const ScoreTerm &term : why.terms)
+            kinds << ScoreTerm::kindName(term.kind);
+        QCOMPARE(kinds, (QStringList{"chiefComplaint", "chiefBonus", "group", "cardinal"}));
+        QCOMPARE(why.terms[0].codes, QStringList{"00001"}); // the primary finding as its code
+        QCOMPARE(why.total(), r.syndromes[0].SymWeight);
+    }
+
     void analysisEndsOnMalformedRules()
     {
         TDisease bad = syndrome(9, "40");

@@ -12,11 +12,12 @@ class TestDifferential : public QObject
 private:
     static QString describe(const ScoreRequest &r)
     {
-        return QStringLiteral("codes=%1 chief=%2 deps=%3 limit=%4 min=%5 sort=%6")
+        return QStringLiteral("codes=%1 chief=%2 deps=%3 limit=%4 min=%5 sort=%6 explain=%7")
                 .arg(r.codes.join(u','), r.chief, r.depStr)
                 .arg(r.outCountLmt)
                 .arg(r.outPreLmt)
-                .arg(r.sortType);
+                .arg(r.sortType)
+                .arg(r.explain);
     }
 
     static QString differs(const TIll &a, const TIll &b)
@@ -38,6 +39,7 @@ private:
              a.ICD10 == b.ICD10 && a.InfectionFlag == b.InfectionFlag && a.ConditionIdStr == b.ConditionIdStr},
             {QStringLiteral("SurgeryTag"), a.SurgeryTag == b.SurgeryTag},
             {QStringLiteral("foods"), a.recommendFood == b.recommendFood && a.notRecommendFood == b.notRecommendFood},
+            {QStringLiteral("explanation"), a.explanation == b.explanation},
         };
         for (const auto &[name, same] : fields) {
             if (!same)
@@ -74,7 +76,8 @@ private Q_SLOTS:
             const QList<TDisease> table = generator.table(150);
             const SyndromeIndex index(table);
             for (int i = 0; i < 40; ++i) {
-                const ScoreRequest request = generator.request(1 + i % 12);
+                ScoreRequest request = generator.request(1 + i % 12);
+                request.explain = i % 2 == 1;
                 const ScoreResult expected = reference::GetIllBySymLst(table, request);
                 const ScoreResult actual = index.GetIllBySymLst(request);
                 const QString where = QStringLiteral("seed %1, request %2: %3").arg(seed).arg(i).arg(describe(request));
@@ -88,6 +91,11 @@ private Q_SLOTS:
                                                 .arg(where).arg(c).arg(field)
                                                 .arg(actual.candidates[c].Id).arg(actual.candidates[c].SymWeight)
                                                 .arg(expected.candidates[c].Id).arg(expected.candidates[c].SymWeight)));
+                    // Explained, the terms add up to the score; unasked, there are none.
+                    const TIll &ill = actual.candidates[c];
+                    QVERIFY2(request.explain ? ill.explanation.total() == ill.SymWeight : ill.explanation.isEmpty(),
+                             qPrintable(QStringLiteral("%1\n  candidate %2: terms add up to %3, score %4")
+                                                .arg(where).arg(c).arg(ill.explanation.total()).arg(ill.SymWeight)));
                 }
                 errors += expected.ok() ? 0 : 1;
                 candidates += int(expected.candidates.size());

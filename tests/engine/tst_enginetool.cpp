@@ -179,10 +179,39 @@ private Q_SLOTS:
         const QJsonArray syndromes = o.value("syndromes").toArray();
         QCOMPARE(syndromes.size(), 1);
         QCOMPARE(syndromes[0].toObject().value("score").toInt(), 150);
+        QVERIFY(!syndromes[0].toObject().contains("explanation"));
         QVERIFY(!o.value("withoutChief").toBool());
 
         QCOMPARE(cytool({"analyze", "--syn-db", path("syn.db"), "--kb", path("cy.db"), "--findings", "9"}), 2);
         QVERIFY(m_errors.contains("9"));
+    }
+
+    void analyzeExplainsTheShownSyndromes()
+    {
+        const QStringList args = {"analyze", "--syn-db", path("syn.db"), "--kb", path("cy.db"), "--findings", "1,2",
+                                  "--primary", "1", "--explain"};
+        QCOMPARE(cytool(args + QStringList{"--json"}), 0);
+        const QJsonObject syndrome = QJsonDocument::fromJson(m_output).object().value("syndromes").toArray()[0].toObject();
+        QStringList terms;
+        int sum = 0;
+        for (const QJsonValue &v : syndrome.value("explanation").toArray()) {
+            const QJsonObject t = v.toObject();
+            terms << QStringLiteral("%1 %2 %3").arg(t.value("kind").toString(),
+                                                    t.value("names").toVariant().toStringList().join(u','))
+                             .arg(t.value("points").toInt());
+            sum += t.value("points").toInt();
+        }
+        QCOMPARE(terms, (QStringList{"chiefComplaint 恶寒 0", "bonus 发热 10", "chiefBonus 恶寒 6", "group 恶寒 30",
+                                     "cardinal 恶寒 0", "decisive 发热 104"}));
+        QCOMPARE(sum, syndrome.value("score").toInt());
+
+        QCOMPARE(cytool(args), 0);
+        const QStringList lines = QString::fromUtf8(m_output).split(u'\n');
+        const qsizetype at = lines.indexOf(QStringLiteral("2\t150\t1\t证候2"));
+        QVERIFY(at > 0);
+        QCOMPARE(lines.mid(at + 1, 6),
+                 (QStringList{"    主诉：恶寒（属本证主症）", "    主症：恶寒（符合）", "    第1组（1项满分30）：恶寒（主诉+6） → 36",
+                              "    加分：发热 +10", "    决定性加分（发热）：定为150分", "    合计：150"}));
     }
 
     void searchListsWhatTheSearchBoxesOffer_data()

@@ -1,3 +1,4 @@
+#include "engine/ExplanationText.h"
 #include "engine/ReferenceScorer.h"
 #include "engine/RuleCodec.h"
 #include "engine/SyndromeIndex.h"
@@ -49,6 +50,38 @@ QString describe(const ScoreResult &result)
     for (const TIll &ill : result.candidates)
         out << QStringLiteral("%1/%2/%3/%4").arg(ill.Id).arg(ill.SymWeight).arg(ill.SymCount).arg(ill.MatchModFlag);
     return out.join(QLatin1Char(' '));
+}
+
+// The terms of an explanation: "kind<group>[fill/full](codes)points", x marking an excluded group.
+QString describe(const ScoreExplanation &explanation)
+{
+    QStringList out;
+    for (const ScoreTerm &t : explanation.terms) {
+        QString term = ScoreTerm::kindName(t.kind);
+        if (t.group != 0)
+            term += QString::number(t.group);
+        if (t.kind == ScoreTerm::Group)
+            term += QStringLiteral("[%1/%2%3]").arg(t.fillCount).arg(t.fullRate).arg(t.excluded ? "x" : "");
+        out << QStringLiteral("%1(%2)%3").arg(term, t.codes.join(u','), QString::asprintf("%+d", t.points));
+    }
+    return out.join(u' ');
+}
+
+// The best candidate's explanation from both scorers, checked to add up to its score.
+QString explained(const QList<TDisease> &table, ScoreRequest request)
+{
+    request.explain = true;
+    const ScoreResult plain = reference::GetIllBySymLst(table, request);
+    const ScoreResult fast = SyndromeIndex(table).GetIllBySymLst(request);
+    if (plain.candidates.isEmpty() || fast.candidates.isEmpty())
+        return QStringLiteral("no candidate");
+    const TIll &a = plain.candidates.first();
+    const TIll &b = fast.candidates.first();
+    if (a.explanation != b.explanation)
+        return QStringLiteral("plain %1 / fast %2").arg(describe(a.explanation), describe(b.explanation));
+    if (a.explanation.total() != a.SymWeight || b.explanation.total() != b.SymWeight)
+        return QStringLiteral("terms add up to %1, not %2").arg(a.explanation.total()).arg(a.SymWeight);
+    return describe(a.explanation);
 }
 
 } // namespace
@@ -262,6 +295,126 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(describe(reference::GetIllBySymLst(table, request)), expected);
         QCOMPARE(describe(SyndromeIndex(table).GetIllBySymLst(request)), expected);
+    }
+
+    void explains_data()
+    {
+        QTest::addColumn<QList<TDisease>>("table");
+        QTest::addColumn<ScoreRequest>("request");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("group shares and finding weights")
+                << QList{syn(1, "21", "3020", "1102000001-1000000002-2103000003")} << codes("00001,00003")
+                << "findingWeight1(00001)+2 findingWeight2(00003)+3 group1[2/30](00001)+15 group2[1/20](00003)+20";
+        QTest::newRow("a group short of its required findings keeps only their weights")
+                << QList{syn(1, "11", "3040", "1124000001-1020000002-2100000004")} << codes("00001,00004")
+                << "findingWeight1(00001)+4 group1[1/30x](00001)+0 group2[1/40](00004)+40";
+        QTest::newRow("a group without OR digit earns nothing")
+                << QList{syn(1, "01", "3020", "1103000001-2100000002")} << codes("00001,00002")
+                << "findingWeight1(00001)+3 group1[0/30](00001)+0 group2[1/20](00002)+20";
+        QTest::newRow("a finding of no group: its weight")
+                << QList{syn(1, "1", "30", "g105000001")} << codes("00001", 1) << "findingWeight(00001)+5";
+
+        const QString fiveGroups = QStringLiteral("1100000001-2100000002-3100000003-4100000004-5100000005");
+        const QString allFive = QStringLiteral("00001,00002,00003,00004,00005");
+        const QString fiveTerms = QStringLiteral("group1[1/10](00001)+10 group2[1/10](00002)+10 group3[1/10](00003)+10 "
+                                                 "group4[1/10](00004)+10 group5[1/10](00005)+10 allGroupsFull()+50");
+        QTest::newRow("five full groups") << QList{syn(1, "11111", "1010101010", fiveGroups)} << codes(allFive)
+                                          << fiveTerms;
+        QTest::newRow("decisive main rule")
+                << QList{with(syn(1, "11111", "1010101010", fiveGroups), [](TDisease &d) { d.MatchSymIdFlag = 1; })}
+                << codes(allFive) << fiveTerms + QStringLiteral(" mainDecisive()+50");
+
+        QTest::newRow("penalties, differential and bonuses")
+                << QList{with(syn(1, "1", "60", "1100000001"), [](TDisease &d) {
+                       d.DecWeightSymIdStr = QStringLiteral("00500001&00300001-00200009");
+                       d.DifferentialDiagnosis = QStringLiteral("00700001&01100001-00100009");
+                       d.TestResultSymIdStr = QStringLiteral("00400001");
+                       d.SymModIdStr = QStringLiteral("01000001&01200001");
+                   })}
+                << codes("00001")
+                << "penalty1(00001)-5 penalty2(00001)-3 differential2(00001)-11 testBonus1(00001)+4 bonus2(00001)+12 "
+                   "group1[1/60](00001)+60";
+        QTest::newRow("decisive bonus")
+                << QList{with(syn(1, "1", "10", "1100000001"), [](TDisease &d) {
+                       d.SymModIdStr = QStringLiteral("01000002");
+                       d.MatchModFlagStr = QStringLiteral("1");
+                   })}
+                << codes("00001,00002") << "bonus1(00002)+10 group1[1/10](00001)+10 decisive(00002)+130";
+
+        const TDisease cardinal = with(syn(1, "1", "40", "1100000001"), [](TDisease &d) {
+            d.CardinalSymptom = QStringLiteral("11000001-2150000900008");
+        });
+        QTest::newRow("chief complaint and its bonus") << QList{cardinal} << codes("00001,00009,00008", 20, "00001")
+                                                       << "chiefComplaint(00001)+0 chiefBonus1(00001)+8 "
+                                                          "group1[1/40](00001)+40 cardinal(00001,00009,00008)+0";
+        QTest::newRow("chief findings missing: their penalty")
+                << QList{cardinal} << codes("00001,00009", 10) << "group1[1/40](00001)+40 cardinal(00001,00009)-25";
+        QTest::newRow("a syndrome the index leaves to the plain walk")
+                << QList{with(syn(1, "1", "10", "1100000001"), [](TDisease &d) {
+                       d.SymModIdStr = QStringLiteral("01000002");
+                       d.MatchModFlagStr = QStringLiteral("y");
+                   })}
+                << codes("00001", 1) << "group1[1/10](00001)+10";
+    }
+
+    void explains()
+    {
+        QFETCH(QList<TDisease>, table);
+        QFETCH(ScoreRequest, request);
+        QFETCH(QString, expected);
+        QCOMPARE(explained(table, request), expected);
+        // Asked for nothing, the scoring explains nothing.
+        for (const TIll &ill : SyndromeIndex(table).GetIllBySymLst(request).candidates)
+            QVERIFY(ill.explanation.isEmpty());
+    }
+
+    void explanationLines_data()
+    {
+        QTest::addColumn<TDisease>("syndrome");
+        QTest::addColumn<ScoreRequest>("request");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("groups, chief complaint and total")
+                << with(syn(1, "21", "4015", "1105000001-1004000002-2100000003"), [](TDisease &d) {
+                       d.CardinalSymptom = QStringLiteral("11500001");
+                   })
+                << codes("00001,00002,00003,00009", 20, "00001")
+                << "主诉：恶寒（属本证主症）|主症：恶寒（符合）|第1组（2项满分40）：恶寒+5（主诉+4）、无汗+4 → 53|"
+                   "第2组（1项满分15）：苔薄白 → 15|合计：68";
+        QTest::newRow("penalties, unnamed codes and a group short of its findings")
+                << with(syn(1, "1", "30", "1120000001-1020000002"), [](TDisease &d) {
+                       d.CardinalSymptom = QStringLiteral("11500002");
+                       d.DecWeightSymIdStr = QStringLiteral("02000009");
+                       d.DifferentialDiagnosis = QStringLiteral("01000099");
+                       d.SymModIdStr = QStringLiteral("05000003");
+                   })
+                << codes("00001,00003,00009,00099", 1)
+                << "主症不足：-15|第1组（必备症状不足，不计组分）：恶寒 → 0|加分：苔薄白 +50|减分：咽喉肿痛 -20|"
+                   "鉴别减分：00099 -10|合计：5";
+        QTest::newRow("decisive bonus and a finding of no group")
+                << with(syn(1, "1", "20", "1100000001-g103000009"), [](TDisease &d) {
+                       d.SymModIdStr = QStringLiteral("05000002");
+                       d.MatchModFlagStr = QStringLiteral("1");
+                       d.CardinalSymptom = QStringLiteral("2150000900008");
+                   })
+                << codes("00001,00002,00009")
+                << "主症不足（仅见咽喉肿痛）：-15|第1组（1项满分20）：恶寒 → 20|附加分：咽喉肿痛 +3|加分：无汗 +50|"
+                   "决定性加分（无汗）：定为150分|合计：150";
+    }
+
+    void explanationLines()
+    {
+        QFETCH(TDisease, syndrome);
+        QFETCH(ScoreRequest, request);
+        QFETCH(QString, expected);
+        request.explain = true;
+        const ScoreResult result = SyndromeIndex({syndrome}).GetIllBySymLst(request);
+        QCOMPARE(result.candidates.size(), 1);
+        const QHash<QString, QString> names = {{"00001", "恶寒"}, {"00002", "无汗"}, {"00003", "苔薄白"}, {"00009", "咽喉肿痛"}};
+        QCOMPARE(explanation::lines(result.candidates[0].explanation, [&](const QString &code) { return names.value(code); })
+                         .join(u'|'),
+                 expected);
     }
 
     void chkMustSym_data()

@@ -14,7 +14,8 @@
 // Textbook presentations run through the consultation's analysis over the built
 // knowledge base, loaded the way the workstation loads it: each finding entered
 // by the id the search offers for its name, the first one as primary finding
-// when it may lead, and the gender and age of the case.
+// when it may lead, and the gender and age of the case. The explanation of every
+// syndrome shown adds up to its score.
 class TestClinical : public QObject
 {
     Q_OBJECT
@@ -32,8 +33,8 @@ private:
         return {};
     }
 
-    // The names of the syndromes the syndrome panel shows for one presentation.
-    QStringList shown(const QString &gender, const QString &age, const QStringList &names) const
+    // The syndromes the syndrome panel shows for one presentation, with their explanations.
+    QList<TIll> shown(const QString &gender, const QString &age, const QStringList &names) const
     {
         analysis::Findings findings;
         QString primaryId;
@@ -51,13 +52,11 @@ private:
                 primaryId = id;
         }
         const analysis::AnalysisResult result =
-                analysis::Ai(findings, primaryId, gender, age, m_knowledge.syndromes(), nullptr);
+                analysis::Ai(findings, primaryId, gender, age, m_knowledge.syndromes(), nullptr,
+                             analysis::Explanations::Include);
         if (!result.ok())
             qWarning("%s", qPrintable(result.error));
-        QStringList shownNames;
-        for (const TIll &c : result.syndromes)
-            shownNames.append(c.Name);
-        return shownNames;
+        return result.syndromes;
     }
 
 private Q_SLOTS:
@@ -92,8 +91,16 @@ private Q_SLOTS:
         QStringList misses;
         for (const kb::TsvFile::Row &row : cases.rows()) {
             const QString expected = cases.cell(row, "syndrome");
-            const QStringList names = shown(cases.cell(row, "gender"), cases.cell(row, "age"),
-                                            kb::splitList(cases.cell(row, "findings")));
+            QStringList names;
+            for (const TIll &c : shown(cases.cell(row, "gender"), cases.cell(row, "age"),
+                                       kb::splitList(cases.cell(row, "findings")))) {
+                QVERIFY2(c.explanation.total() == c.SymWeight,
+                         qPrintable(QStringLiteral("case %1, %2: the explanation adds up to %3, the score is %4")
+                                            .arg(cases.cell(row, "case"), c.Name)
+                                            .arg(c.explanation.total())
+                                            .arg(c.SymWeight)));
+                names << c.Name;
+            }
             amongShown += names.contains(expected) ? 1 : 0;
             first += names.value(0) == expected ? 1 : 0;
             if (names.value(0) != expected)

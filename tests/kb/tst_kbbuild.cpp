@@ -199,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(rows(*central, Sql("SELECT count(*) FROM herb_shop WHERE shopId = 1 AND classid = 3"))[0][0].toInt() > 0);
         QCOMPARE(rows(*central, Sql("SELECT count(*) FROM ope_shop WHERE shopId = 1 AND class = '针灸'"))[0][0].toInt(), m_model.acupoints.size());
         const auto sbf = rows(*central, Sql("SELECT sbf FROM herb_shop WHERE shopId = 1 AND name = '甘草'"));
-        QCOMPARE(sbf[0][0], QStringLiteral("甘遂,京大戟,海藻,芫花"));
+        QCOMPARE(sbf[0][0], QStringLiteral("甘遂,京大戟,红大戟,海藻,芫花"));
 
         const auto version = rows(*central, Sql("SELECT version FROM version WHERE flag = 2"));
         QCOMPARE(version, QList<QStringList>{{QStringLiteral("1.0.0")}});

@@ -82,6 +82,15 @@ private Q_SLOTS:
         QTest::newRow("option page") << "options.txt" << "page 其他 <<\n" << "not one of the pages";
         QTest::newRow("follow-up finding") << "followups.txt" << "> 无此症 <<\n" << "unknown finding";
         QTest::newRow("name outside code page 936") << "findings.tsv" << "9990\t1\t面色㿠黄\t\t0\t3\t <<\n" << "code page 936";
+        const QString herb = QStringLiteral("990\t测试药\t测试\t9\tg\t0.10\t\t\t\t%1\t%2\t药典2020\t%3\t%4 <<\n");
+        QTest::newRow("herb in use without a maximum dose") << "herbs.tsv" << herb.arg("", "", "", "") << "maximum daily dose";
+        QTest::newRow("usual dose above the maximum") << "herbs.tsv" << herb.arg("", "6", "", "") << "above the maximum";
+        QTest::newRow("toxicity grade") << "herbs.tsv" << herb.arg("", "9", "剧毒", "") << "grade";
+        QTest::newRow("pregnancy class") << "herbs.tsv" << herb.arg("", "9", "", "忌用") << "pregnancy";
+        QTest::newRow("form of a form") << "herbs.tsv" << herb.arg("炙甘草", "9", "", "") << "name the base herb";
+        QTest::newRow("formula dose above the maximum") << "formulas.tsv" << "900\t测试方\t测试\t麻黄 9、细辛 6\t水煎服\t <<\n" << "above its maximum";
+        QTest::newRow("incompatibility names a form") << "incompatibilities.tsv" << "十九畏\t炙甘草\t海藻 <<\n" << "name the base herb";
+        QTest::newRow("safety finding") << "safety_findings.tsv" << "妊娠\t无此症 <<\n" << "unknown finding";
         QTest::newRow("therapy tree scheme") << "therapy_tree.txt" << "\t\t无此方案 <<\n" << "no scheme";
         QTest::newRow("tongue picture of another finding") << "tongue_pictures.tsv" << "发热\t#D9868A\t#F3EFE8\t1\t <<\n" << "no tongue finding";
         QTest::newRow("tongue picture colour") << "tongue_pictures.tsv" << "苔润\t红色\t\t0\t <<\n" << "no colour";

@@ -27,6 +27,7 @@ bool seed(ScratchServer &s, QString *error)
         {Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,bigUnit,dosage,useway,taboo,sbf,toxicity,classid,flag,strLen) "
              "VALUES (1,10,'黄芩','HQ',0.5,'g','袋','10','','12,5','甘草','',1,1,2)"),
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (1,11,'半夏','BX',0.8,1,-1,2)"),
+         Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (1,13,'制川乌','ZCW',1.15,1,0,3)"),
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,bigUnit,useway,classid,flag,strLen) "
              "VALUES (1,12,'六味地黄丸','LWDHW',25,'粒','盒','口服',2,1,5)"),
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (1,7,'艾灸贴','AJT',3,3,1,3)"),
@@ -63,8 +64,8 @@ bool seed(ScratchServer &s, QString *error)
 QStringList describe(const HerbPriceCatalogue &catalogue)
 {
     QStringList lines;
-    for (const TAliease &item : catalogue.items())
-        lines << QStringList{item.classId, item.id, item.name, QString::number(item.price)}.join(QLatin1Char(':'));
+    for (const CatalogueItem &item : catalogue.items())
+        lines << QStringList{item.classId, item.id, item.name, item.price.toString()}.join(QLatin1Char(':'));
     return lines;
 }
 
@@ -86,42 +87,47 @@ private Q_SLOTS:
         QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
         QCOMPARE(s.errors().messages(), QStringList());
 
-        // Central rows by name length (the withdrawn herb left out), then local ones
+        // Central rows by name length (the deleted herb left out), then local ones
         // by name length; local acupuncture and nursing definitions and an
-        // unreadable one are left out.
+        // unreadable one are left out. Prices are exact to the fen.
         const QStringList lines = describe(catalogue);
-        QCOMPARE(QSet<QString>(lines.begin(), lines.begin() + 2), (QSet<QString>{"1:10:黄芩:0.5", "3:7:拔罐:40"}));
-        QCOMPARE(lines.mid(2), QStringList({"3:7:艾灸贴:3", "3:8:针刺治疗:30", "2:12:六味地黄丸:25", "3:9:推拿:0", "3:8:针刺治疗:0"}));
+        QCOMPARE(QSet<QString>(lines.begin(), lines.begin() + 2), (QSet<QString>{"1:10:黄芩:0.50", "3:7:拔罐:40.00"}));
+        QCOMPARE(QSet<QString>(lines.begin() + 2, lines.begin() + 5), (QSet<QString>{"3:7:艾灸贴:3.00", "3:8:针刺治疗:30.00", "1:13:制川乌:1.15"}));
+        QCOMPARE(lines.mid(5), QStringList({"2:12:六味地黄丸:25.00", "3:9:推拿:0.00", "3:8:针刺治疗:0.00"}));
 
-        const TAliease &herb = catalogue.items().at(lines.indexOf("1:10:黄芩:0.5"));
+        const CatalogueItem &herb = catalogue.items().at(lines.indexOf("1:10:黄芩:0.50"));
         QCOMPARE(herb.taboo, QStringLiteral("12,5"));
         QCOMPARE(herb.sbf, QStringLiteral("甘草"));
         QCOMPARE(herb.units, QStringLiteral("g"));
         QCOMPARE(herb.bigUnit, QStringLiteral("袋"));
         QCOMPARE(herb.dosage, QStringLiteral("10"));
-        QCOMPARE(herb.disPrice, QStringLiteral("0"));
-        const TAliease &cupping = catalogue.items().at(lines.indexOf("3:7:拔罐:40"));
+        QVERIFY(herb.inUse);
+        const CatalogueItem &cupping = catalogue.items().at(lines.indexOf("3:7:拔罐:40.00"));
         QCOMPARE(cupping.className, QStringLiteral("理疗"));
         QCOMPARE(cupping.useway, QStringLiteral("留罐10分钟"));
-        QCOMPARE(cupping.disPrice.toDouble(), 35.0);
-        const TAliease &massage = catalogue.items().at(lines.indexOf("3:9:推拿:0"));
+        QCOMPARE(cupping.disPrice, Money::fromYuan(35));
+        // A herb taken off the list (flag 0) is priced and named, but not in use.
+        QVERIFY(!catalogue.herb(QStringLiteral("13"))->inUse);
+        QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("13")), QStringLiteral("制川乌"));
+        const CatalogueItem &massage = catalogue.items().at(lines.indexOf("3:9:推拿:0.00"));
         QCOMPARE(massage.ids, QStringLiteral("36,足三里|40,丰隆"));
         QCOMPARE(massage.className, QStringLiteral("理疗"));
 
         // Lookups take the first fit: the clinic's own price wins over a local definition.
-        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("8"), QStringLiteral("3")), 30.0);
-        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("9"), QStringLiteral("3")), 0.0);
-        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("1")), 0.5);
-        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("2")), 0.0);
-        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("11"), QStringLiteral("1")), 0.0);
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("8"), QStringLiteral("3")), Money::fromYuan(30));
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("9"), QStringLiteral("3")), Money());
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("1")), Money::fromFen(50));
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("2")), Money());
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("11"), QStringLiteral("1")), Money());
         QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("10")), QStringLiteral("黄芩"));
         QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("12")), QString()); // a patent medicine
         QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("99")), QString());
 
-        // A second load appends a second copy; lookups do not change.
+        // A load after the price list changed replaces the catalogue, without copies.
+        QVERIFY(s.gateway().ExecLstSql({Sql("UPDATE herb_shop SET price = 0.65 WHERE shopId = 1 AND Id = 10")}, true));
         QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
-        QCOMPARE(catalogue.items().size(), 2 * lines.size());
-        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("8"), QStringLiteral("3")), 30.0);
+        QCOMPARE(catalogue.items().size(), lines.size());
+        QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("1")), Money::fromFen(65));
     }
 
     void failures()
@@ -133,7 +139,7 @@ private Q_SLOTS:
         // The local Access file is missing: reported, the central items stay.
         HerbPriceCatalogue catalogue;
         QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 0, cipher()));
-        QCOMPARE(catalogue.items().size(), 5);
+        QCOMPARE(catalogue.items().size(), 6);
         QCOMPARE(s.errors().reports.size(), 1);
 
         // The central read fails: reported by the gateway, nothing added.
@@ -144,6 +150,8 @@ private Q_SLOTS:
         HerbPriceCatalogue empty;
         QVERIFY(!empty.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
         QVERIFY(empty.items().isEmpty());
+        QVERIFY(!catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
+        QCOMPARE(catalogue.items().size(), 6); // a failed refresh keeps what was loaded
         QCOMPARE(s.errors().messages().last(), QStringLiteral("网络异常，获取数据失败"));
     }
 };

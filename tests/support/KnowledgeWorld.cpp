@@ -1,6 +1,7 @@
 #include "support/KnowledgeWorld.h"
 
 #include "data/DbConnection.h"
+#include "kb/DemoSeeder.h"
 #include "kb/KbBuilder.h"
 #include "kb/KbCompiler.h"
 #include "kb/KbSources.h"
@@ -71,9 +72,19 @@ KnowledgeWorld::KnowledgeWorld(const QString &kind)
 
 KnowledgeWorld::~KnowledgeWorld() = default;
 
-QString KnowledgeWorld::cipherKey()
+QString KnowledgeWorld::cipherKey() { return CipherKey; }
+
+bool KnowledgeWorld::seedClinic()
 {
-    return CipherKey;
+    auto central = m_server.connect();
+    if (!kb::DemoSeeder(compiled().databases, m_cipher).seed(*central, QStringLiteral("1.0"), &m_error))
+        return false;
+    central->close();
+    if (!m_session->reloadPrices()) {
+        m_error = QStringLiteral("the price catalogue did not load: %1").arg(m_server.errors().messages().join(u'\n'));
+        return false;
+    }
+    return true;
 }
 
 const kb::KbModel &KnowledgeWorld::model() const
@@ -86,6 +97,15 @@ QString KnowledgeWorld::findingId(const QString &name) const
     for (const kb::Finding &f : model().findings) {
         if (f.name == name)
             return QString::number(f.id);
+    }
+    return {};
+}
+
+QString KnowledgeWorld::herbId(const QString &name) const
+{
+    for (const kb::Herb &h : model().herbs) {
+        if (h.name == name)
+            return QString::number(h.id);
     }
     return {};
 }

@@ -21,16 +21,21 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
 
+    // Seeds the demo clinic's price lists (clinic 1, built from kb/shop and the
+    // herbs) and loads the session's price catalogue and herb safety rules.
+    bool seedClinic();
+
     ScratchServer &server() { return m_server; }
     ClinicSession &session() { return *m_session; }
     const TextCipher &cipher() const { return m_cipher; }
-    // The key text of that cipher, for a settings file of the program folder.
+    // The key text of that cipher, as a settings file would name it.
     static QString cipherKey();
     // The readable sources the databases were built from.
     const kb::KbModel &model() const;
     // The id of a finding, syndrome or formula by its standard name; empty when none.
     QString findingId(const QString &name) const;
     QString syndromeId(const QString &name) const;
+    QString herbId(const QString &name) const;
 
 private:
     ScratchServer m_server;

@@ -6,6 +6,7 @@
 #include "data/TextCipher.h"
 #include "engine/AliasList.h"
 #include "engine/Analysis.h"
+#include "engine/ExplanationText.h"
 #include "engine/SyndromeTable.h"
 
 #include <QJsonArray>
@@ -46,6 +47,29 @@ QJsonObject groupJson(const HerbGroup &g)
             {QStringLiteral("acuUseway"), g.acuUseway}};
 }
 
+// The terms of a score; a group term also tells what makes the group full.
+QJsonArray explanationJson(const ScoreExplanation &explanation, const explanation::FindingName &name)
+{
+    QJsonArray terms;
+    for (const ScoreTerm &t : explanation.terms) {
+        QJsonArray names;
+        for (const QString &code : t.codes)
+            names.append(name(code));
+        QJsonObject term{{QStringLiteral("kind"), ScoreTerm::kindName(t.kind)},
+                         {QStringLiteral("group"), t.group},
+                         {QStringLiteral("codes"), QJsonArray::fromStringList(t.codes)},
+                         {QStringLiteral("names"), names},
+                         {QStringLiteral("points"), t.points}};
+        if (t.kind == ScoreTerm::Group) {
+            term.insert(QStringLiteral("fullRate"), t.fullRate);
+            term.insert(QStringLiteral("fillCount"), t.fillCount);
+            term.insert(QStringLiteral("excluded"), t.excluded);
+        }
+        terms.append(term);
+    }
+    return terms;
+}
+
 } // namespace
 
 int runAnalyze(const QStringList &args)
@@ -60,6 +84,7 @@ int runAnalyze(const QStringList &args)
     p.addOption({QStringLiteral("age"), QStringLiteral("The age edit, such as 45岁."), QStringLiteral("text")});
     p.addOption({QStringLiteral("key"), QStringLiteral("Key text of the cipher of stored names; the program's default when absent."),
                  QStringLiteral("text"), AppSettings::DefaultCipherKey});
+    p.addOption({QStringLiteral("explain"), QStringLiteral("Explain the score of each shown syndrome.")});
     p.addOption({QStringLiteral("json"), QStringLiteral("Print the outcome as JSON.")});
     int code = cli::Ok;
     if (!cli::parse(p, args, QStringLiteral("Runs the analysis of a consultation: code list, formula groups and shown syndromes."), &code))
@@ -94,19 +119,26 @@ int runAnalyze(const QStringList &args)
     FileHerbGroups groups(synDb);
     const analysis::AnalysisResult result = analysis::Ai(findings, primary, p.value(QStringLiteral("gender")),
                                                          p.value(QStringLiteral("age")), table,
-                                                         withGroups ? &groups : nullptr);
+                                                         withGroups ? &groups : nullptr,
+                                                         p.isSet(QStringLiteral("explain")) ? analysis::Explanations::Include
+                                                                                            : analysis::Explanations::Skip);
     if (!groups.error.isEmpty())
         return cli::fail(command, groups.error);
     if (!result.ok())
         return cli::fail(command, result.error);
 
+    const explanation::FindingName names = explanation::aliasNames(aliases);
     QString primaryId;
     QString diagnoses;
     const QString findingsString = analysis::GetMed(findings, primaryId, diagnoses);
     if (p.isSet(QStringLiteral("json"))) {
         QJsonArray syndromes;
-        for (const TIll &ill : result.syndromes)
-            syndromes.append(knowledgefiles::candidateJson(ill));
+        for (const TIll &ill : result.syndromes) {
+            QJsonObject syndrome = knowledgefiles::candidateJson(ill);
+            if (!ill.explanation.isEmpty())
+                syndrome.insert(QStringLiteral("explanation"), explanationJson(ill.explanation, names));
+            syndromes.append(syndrome);
+        }
         QJsonObject out{{QStringLiteral("ran"), result.ran},
                         {QStringLiteral("codes"), QJsonArray::fromStringList(result.codes)},
                         {QStringLiteral("symIds"), findingsString},
@@ -125,8 +157,13 @@ int runAnalyze(const QStringList &args)
     cli::print(QStringLiteral("findings string: ") + findingsString);
     for (const HerbGroup &g : result.groups)
         cli::print(QStringLiteral("group %1 %2: %3 %4").arg(g.tag).arg(g.id).arg(g.PreName, g.PreSubName));
-    for (const TIll &ill : result.syndromes)
+    for (const TIll &ill : result.syndromes) {
         cli::print(QStringLiteral("%1\t%2\t%3\t%4").arg(ill.Id).arg(ill.SymWeight).arg(ill.SymCount).arg(ill.Name));
+        if (!ill.explanation.isEmpty()) {
+            for (const QString &line : explanation::lines(ill.explanation, names))
+                cli::print(QStringLiteral("    ") + line);
+        }
+    }
     if (result.withoutChief)
         cli::print(QStringLiteral("(scored again without the chief finding)"));
     return cli::Ok;

@@ -23,3 +23,4 @@ int runScore(const QStringList &args);
 int runChkIds(const QStringList &args);
 int runAnalyze(const QStringList &args);
 int runSearch(const QStringList &args);
+int runRx(const QStringList &args);

@@ -18,6 +18,7 @@ static const std::vector<Command> commands = {
     {"chkids", "test a formula group's rule against a patient's codes", runChkIds},
     {"analyze", "run the analysis of a consultation on knowledge files", runAnalyze},
     {"search", "what the consultation's search boxes offer for a text", runSearch},
+    {"rx", "the safety check of a prescription's herbs ('rx check')", runRx},
 };
 
 static void printUsage()

@@ -5,11 +5,8 @@
 #include "consult/ConsultationPresenter.h"
 #include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
-#include "widgets/Look.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 // The consultation screen after the demo login with a patient and a textbook
 // presentation of wind-cold entered: chips, formula groups and syndrome cards;
@@ -34,17 +31,10 @@ bool enter(ConsultationPresenter &presenter, const QStringList &names)
 
 bool shootConsultation(ShotSheet &sheet)
 {
-    look::apply(*static_cast<QApplication *>(QCoreApplication::instance()));
-    PrintedMessages messages;
-    QTemporaryDir root;
-    const AppPaths paths(root.path());
-    const std::optional<QJsonObject> demo = prepareInstallation(paths);
-    if (!demo)
+    DemoWorkstation demo;
+    if (!demo.ready())
         return false;
-    Workstation workstation(paths);
-    workstation.start();
-    if (!logInDemo(workstation, *demo))
-        return false;
+    Workstation &workstation = demo.workstation();
     TMainWinFrm &main = workstation.mainWindow();
     ConsultationPresenter &presenter = workstation.consultation();
     workstation.session().setPatient({0, QStringLiteral("王五"), QStringLiteral("男"), QStringLiteral("34")});

@@ -4,8 +4,9 @@
 #include "app/TMainWinFrm.h"
 #include "app/Workstation.h"
 #include "data/AppSettings.h"
+#include "widgets/Look.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -69,3 +70,17 @@ bool logInDemo(Workstation &workstation, const QJsonObject &demo)
     auto *aiStep = main.findChild<QLabel *>(QStringLiteral("lblAI"));
     return ShotSheet::waitUntil([&] { return main.isVisible() && aiStep->text() != QStringLiteral("AI数据"); }, 5000);
 }
+
+DemoWorkstation::DemoWorkstation()
+{
+    look::apply(*static_cast<QApplication *>(QCoreApplication::instance()));
+    const AppPaths paths(m_root.path());
+    const std::optional<QJsonObject> demo = prepareInstallation(paths);
+    if (!demo)
+        return;
+    m_workstation = std::make_unique<Workstation>(paths);
+    m_workstation->start();
+    m_ready = logInDemo(*m_workstation, *demo);
+}
+
+DemoWorkstation::~DemoWorkstation() = default;

@@ -7,13 +7,11 @@
 #include "consult/ui/TSymOptionFrm.h"
 #include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
-#include "widgets/Look.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -81,17 +79,10 @@ bool choose(TMainWinFrm &main, const QString &name)
 
 bool shootOptions(ShotSheet &sheet)
 {
-    look::apply(*static_cast<QApplication *>(QCoreApplication::instance()));
-    PrintedMessages messages;
-    QTemporaryDir root;
-    const AppPaths paths(root.path());
-    const std::optional<QJsonObject> demo = prepareInstallation(paths);
-    if (!demo)
+    DemoWorkstation demo;
+    if (!demo.ready())
         return false;
-    Workstation workstation(paths);
-    workstation.start();
-    if (!logInDemo(workstation, *demo))
-        return false;
+    Workstation &workstation = demo.workstation();
     TMainWinFrm &main = workstation.mainWindow();
     ConsultationPresenter &presenter = workstation.consultation();
     workstation.session().setPatient({0, QStringLiteral("李四"), QStringLiteral("女"), QStringLiteral("41")});

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppPaths;
@@ -55,8 +57,27 @@ std::optional<QJsonObject> prepareInstallation(const AppPaths &paths);
 // Logs the started workstation in with the demo account and waits for its data.
 bool logInDemo(Workstation &workstation, const QJsonObject &demo);
 
+// A workstation on a prepared installation in a temporary folder, logged in with
+// the demo account, its data loaded, in the program's look; messages printed.
+class DemoWorkstation
+{
+public:
+    DemoWorkstation();
+    ~DemoWorkstation();
+    // False when the installation or the login failed (already printed).
+    bool ready() const { return m_ready; }
+    Workstation &workstation() { return *m_workstation; }
+
+private:
+    PrintedMessages m_messages;
+    QTemporaryDir m_root;
+    std::unique_ptr<Workstation> m_workstation;
+    bool m_ready = false;
+};
+
 // The windows, each in its own source file.
 bool shootUpdater(ShotSheet &sheet);
 bool shootShell(ShotSheet &sheet);
 bool shootConsultation(ShotSheet &sheet);
 bool shootOptions(ShotSheet &sheet);
+bool shootPrescriptions(ShotSheet &sheet);

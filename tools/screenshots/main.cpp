@@ -24,6 +24,7 @@ const std::vector<Shot> shots = {
     {"shell", shootShell},
     {"consult", shootConsultation},
     {"options", shootOptions},
+    {"rx", shootPrescriptions},
 };
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "consult/ConsultationPresenter.h"
 #include "consult/TonguePictures.h"
-#include "consult/ui/FlowLayout.h"
 #include "consult/ui/TSelSymFra.h"
 #include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 
@@ -52,12 +52,7 @@ TAiMainFrm::TAiMainFrm(ClinicSession &session, ConsultationPresenter &presenter,
     setObjectName(QStringLiteral("TAiMainFrm"));
     look::setRole(this, look::Role::WorkArea);
 
-    pnlBLTit = new QLabel(this);
-    pnlBLTit->setObjectName(QStringLiteral("pnlBLTit"));
-    look::setRole(pnlBLTit, look::Role::Panel);
-    pnlBLTit->setFont(look::screenFont(16, true));
-    pnlBLTit->setFixedHeight(40);
-    pnlBLTit->setIndent(15);
+    pnlBLTit = look::titleStrip(QStringLiteral("pnlBLTit"), {}, this);
     const auto showShop = [this] { pnlBLTit->setText(m_session.login().ShopName + QStringLiteral("  智能辨证")); };
     connect(&m_session, &ClinicSession::loginChanged, this, showShop);
     showShop();

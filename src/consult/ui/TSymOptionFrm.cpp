@@ -1,8 +1,8 @@
 #include "consult/ui/TSymOptionFrm.h"
 
 #include "consult/ConsultationPresenter.h"
-#include "consult/ui/FlowLayout.h"
 #include "consult/ui/TSelSymFra.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 
 #include <QLabel>

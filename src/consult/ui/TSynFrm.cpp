@@ -30,12 +30,7 @@ TSynFrm::TSynFrm(ConsultationPresenter &presenter, QWidget *parent)
     setObjectName(QStringLiteral("TSynFrm"));
     look::setRole(this, look::Role::WorkArea);
 
-    pnlSynAITit = new QLabel(QStringLiteral("方剂推荐"), this);
-    pnlSynAITit->setObjectName(QStringLiteral("pnlSynAITit"));
-    look::setRole(pnlSynAITit, look::Role::Panel);
-    pnlSynAITit->setFont(look::screenFont(16, true));
-    pnlSynAITit->setFixedHeight(40);
-    pnlSynAITit->setIndent(15);
+    pnlSynAITit = look::titleStrip(QStringLiteral("pnlSynAITit"), QStringLiteral("方剂推荐"), this);
 
     pnlSynAll = new QWidget;
     pnlSynAll->setObjectName(QStringLiteral("pnlSynAll"));

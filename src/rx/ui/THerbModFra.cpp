@@ -4,8 +4,10 @@
 #include "widgets/Look.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -57,6 +59,12 @@ THerbModFra::THerbModFra(QWidget *parent)
     imgDel->setGeometry(lblUnit->width() - DeleteSize, 0, DeleteSize, DeleteSize);
     imgDel->hide();
 
+    lblMark = new QLabel(pnlHerbName);
+    lblMark->setObjectName(QStringLiteral("lblMark"));
+    look::setRole(lblMark, look::Role::Mark);
+    lblMark->setFont(look::screenFont(11, true));
+    lblMark->hide();
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
@@ -68,6 +76,78 @@ THerbModFra::THerbModFra(QWidget *parent)
     connect(edtName, &QLineEdit::textChanged, this, &THerbModFra::updateDeleteImage);
     connect(edtDosage, &QLineEdit::textEdited, this, &THerbModFra::doseEdited);
     connect(imgDel, &ClickLabel::clicked, this, &THerbModFra::deleteClicked);
+    edtName->installEventFilter(this);
+}
+
+void THerbModFra::setUnit(const QString &unit) { lblUnit->setText(unit); }
+
+QString THerbModFra::unit() const { return lblUnit->text(); }
+
+void THerbModFra::setHints(const QString &name, const QString &dose)
+{
+    edtName->setPlaceholderText(name);
+    edtDosage->setPlaceholderText(dose);
+}
+
+void THerbModFra::setDoseDecimals(int decimals)
+{
+    const QString pattern = decimals > 0 ? QStringLiteral("\\d{0,4}(\\.\\d{0,%1})?").arg(decimals) : QStringLiteral("\\d{0,3}");
+    edtDosage->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edtDosage));
+}
+
+void THerbModFra::setMark(const QString &mark, const QString &explanation)
+{
+    lblMark->setText(mark);
+    lblMark->setToolTip(explanation);
+    lblMark->adjustSize();
+    lblMark->move(pnlHerbName->width() - lblMark->width() - 2, 0);
+    lblMark->setVisible(!mark.isEmpty());
+    lblMark->raise();
+}
+
+QString THerbModFra::mark() const { return lblMark->isVisibleTo(this) ? lblMark->text() : QString(); }
+
+void THerbModFra::setAlert(bool alert)
+{
+    look::setAlert(edtName, alert);
+    look::setAlert(edtDosage, alert);
+}
+
+bool THerbModFra::isAlert() const { return look::isAlert(edtName); }
+
+void THerbModFra::focusName()
+{
+    edtName->setFocus();
+    edtName->end(false);
+}
+
+bool THerbModFra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != edtName || event->type() != QEvent::KeyPress || !m_typingOpensSearch)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT listRequested();
+        return true;
+    case Qt::Key_Escape:
+        Q_EMIT searchClosed();
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        Q_EMIT deleteClicked();
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (!text.isEmpty() && text[0].isPrint()) {
+        Q_EMIT typedForSearch(text);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void THerbModFra::setName(const QString &name) { edtName->setText(name); }

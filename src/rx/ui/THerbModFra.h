@@ -31,6 +31,25 @@ public:
     QString name() const;
     void setDose(const QString &dose);
     QString dose() const;
+    void setUnit(const QString &unit);
+    QString unit() const;
+    // The name and dose hints ("输入中药名", "剂量" on a pad's first row).
+    void setHints(const QString &name, const QString &dose);
+
+    // In an order the name box does not take typing: a typed character opens
+    // the order's search (typedForSearch), Down and Enter go to its list,
+    // Escape closes it, and Backspace or Delete empties the row (deleteClicked).
+    void setTypingOpensSearch(bool opens) { m_typingOpensSearch = opens; }
+    // The dose box takes only a number with at most this many decimals (0: a whole number).
+    void setDoseDecimals(int decimals);
+    // A short mark beside the name, with its explanation as tool tip; empty hides it.
+    void setMark(const QString &mark, const QString &explanation = {});
+    QString mark() const;
+    // A safety warning concerns the row: its boxes are outlined.
+    void setAlert(bool alert);
+    bool isAlert() const;
+    // Focus on the name box, caret at the end.
+    void focusName();
 
     // Empties name, dose and herb id; the unit and the price stay.
     void Clear();
@@ -40,10 +59,14 @@ Q_SIGNALS:
     void nameEdited(const QString &name);
     void doseEdited(const QString &dose);
     void deleteClicked();
+    void typedForSearch(const QString &text);
+    void listRequested();
+    void searchClosed();
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateDeleteImage();
@@ -54,9 +77,11 @@ private:
     QLineEdit *edtDosage;
     QLabel *lblUnit;
     ClickLabel *imgDel;
+    QLabel *lblMark;
 
     QString m_herbId;
     int m_orderTag = 0;
     Money m_price;
     bool m_pointerOver = false;
+    bool m_typingOpensSearch = false;
 };

@@ -4,7 +4,8 @@
 #include <QList>
 
 // Lays its items out left to right and starts a new row when the next item
-// would pass the right edge: the entered findings of an area, the option tiles.
+// would pass the right edge: the entered findings of an area, the option tiles,
+// the rows of an order.
 class FlowLayout : public QLayout
 {
 public:

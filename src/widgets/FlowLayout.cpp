@@ -1,4 +1,4 @@
-#include "consult/ui/FlowLayout.h"
+#include "widgets/FlowLayout.h"
 
 #include <QWidget>
 

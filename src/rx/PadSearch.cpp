@@ -1,0 +1,30 @@
+#include "rx/PadSearch.h"
+
+#include "engine/AliasList.h"
+#include "engine/AliasSearch.h"
+#include "rx/HerbPriceCatalogue.h"
+
+const QString PadSearchEntry::SeparatorText = QString(28, u'-');
+
+namespace {
+
+constexpr int Listed = 6;
+constexpr int InnerBelow = 5;
+
+} // namespace
+
+QList<PadSearchEntry> searchPad(const HerbPriceCatalogue &catalogue, const AliasList &aliases, const QString &text)
+{
+    QList<PadSearchEntry> entries;
+    const auto herbs = searchPrefixFirst(catalogue.items(), text, Listed, InnerBelow,
+                                         [](const CatalogueItem &item) { return item.classId == u"1" && item.inUse; });
+    for (const CatalogueItem *herb : herbs)
+        entries.append({PadSearchEntry::Kind::Herb, herb->id, herb->name});
+    if (!herbs.isEmpty())
+        entries.append({PadSearchEntry::Kind::Separator, {}, {}});
+    const auto formulas = searchPrefixFirst(aliases.items(), text, Listed, InnerBelow,
+                                            [](const TAliease &alias) { return alias.types == u"6"; });
+    for (const TAliease *formula : formulas)
+        entries.append({PadSearchEntry::Kind::Formula, formula->id, formula->name});
+    return entries;
+}

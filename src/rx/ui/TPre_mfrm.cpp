@@ -1,0 +1,288 @@
+#include "rx/ui/TPre_mfrm.h"
+
+#include "rx/PrescriptionPad.h"
+#include "rx/TreatmentKnowledge.h"
+#include "rx/ui/OrderSearchPanel.h"
+#include "rx/ui/PrescriptionOrders.h"
+#include "rx/ui/THerbModFra.h"
+#include "session/ClinicSession.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *usageBox(const QString &name, const QStringList &items, bool editable, int width, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    box->setEditable(editable);
+    box->setFixedSize(width, 30);
+    look::setRole(box, look::Role::Field);
+    return box;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(look::screenFont(14));
+    return label;
+}
+
+} // namespace
+
+TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_orders(orders)
+    , m_tag(tag)
+{
+    setObjectName(tag == 2 ? QStringLiteral("Pre_mfrm2") : QStringLiteral("Pre_mfrm1"));
+    look::setRole(this, look::Role::WorkArea);
+
+    sbHerb = new QScrollArea(this);
+    sbHerb->setObjectName(QStringLiteral("sbHerb"));
+    sbHerb->setWidgetResizable(true);
+    sbHerb->setFrameShape(QFrame::NoFrame);
+    sbHerb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buildRows();
+
+    lblWarn = new QLabel(this);
+    lblWarn->setObjectName(QStringLiteral("lblWarn"));
+    look::setRole(lblWarn, look::Role::Alert);
+    lblWarn->setWordWrap(true);
+    lblWarn->setContentsMargins(10, 0, 10, 0);
+    lblWarn->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(sbHerb, 1);
+    layout->addWidget(lblWarn);
+    layout->addWidget(buildBar());
+
+    pnlSearch = new OrderSearchPanel(QStringLiteral("lstHerb"), QSize(251, 240), this);
+    connect(pnlSearch, &OrderSearchPanel::searched, this, &TPre_mfrm::search);
+    connect(pnlSearch, &OrderSearchPanel::picked, this, &TPre_mfrm::pick);
+
+    connect(&pad(), &PrescriptionPad::changed, this, &TPre_mfrm::render);
+    connect(&m_orders, &PrescriptionOrders::warningsChanged, this, &TPre_mfrm::renderWarnings);
+    render();
+    renderWarnings();
+}
+
+PrescriptionPad &TPre_mfrm::pad() const { return m_orders.pad(m_tag); }
+
+void TPre_mfrm::buildRows()
+{
+    auto *box = new QWidget(sbHerb);
+    look::setRole(box, look::Role::WorkArea);
+    // As many rows side by side as the width takes; the pad scrolls only downwards.
+    auto *rows = new FlowLayout(box, 10, 10);
+    rows->setContentsMargins(10, 10, 10, 10);
+    auto *menu = new QMenu(this);
+    menu->addAction(QStringLiteral("全部删除"), this, [this] { pad().clear(); })->setObjectName(QStringLiteral("N1"));
+    for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
+        auto *row = new THerbModFra(box);
+        row->setObjectName(QStringLiteral("herb%1").arg(i + 1));
+        row->setOrderTag(m_tag);
+        row->setTypingOpensSearch(true);
+        row->setDoseDecimals(PrescriptionPad::DoseDigits);
+        row->setHints(i == 0 ? QStringLiteral("输入中药名") : QString(), i == 0 ? QStringLiteral("剂量") : QString());
+        row->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(row, &QWidget::customContextMenuRequested, this, [menu, row](QPoint at) { menu->popup(row->mapToGlobal(at)); });
+        connect(row, &THerbModFra::typedForSearch, this, [this, i](const QString &text) { openSearch(i, text); });
+        connect(row, &THerbModFra::listRequested, this, [this] { pnlSearch->focusList(); });
+        connect(row, &THerbModFra::searchClosed, this, [this] { pnlSearch->close(); });
+        connect(row, &THerbModFra::deleteClicked, this, [this, i] { pad().removeRow(i); });
+        connect(row, &THerbModFra::doseEdited, this, [this, i, row](const QString &dose) {
+            if (!pad().setDose(i, dose))
+                row->setDose(pad().row(i).dose);
+        });
+        rows->addWidget(row);
+        arrHerb << row;
+    }
+    sbHerb->setWidget(box);
+}
+
+QWidget *TPre_mfrm::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlBar"));
+    look::setRole(bar, look::Role::WorkArea);
+    edtFee = new QLineEdit(QStringLiteral("0"), bar);
+    edtFee->setObjectName(QStringLiteral("edtFee"));
+    edtFee->setReadOnly(true);
+    edtFee->setFixedSize(70, 30);
+    look::setRole(edtFee, look::Role::Field);
+    QStringList days;
+    for (int d = 0; d <= 15; ++d)
+        days << QString::number(d);
+    cbbDay = usageBox(QStringLiteral("cbbDay"), days, false, 60, bar);
+    cbbUseway = usageBox(QStringLiteral("cbbUseway"), {QStringLiteral("口服"), QStringLiteral("外用")}, false, 70, bar);
+    cbbFQ = usageBox(QStringLiteral("cbbFQ"), {QStringLiteral("每日1剂，水煎400ml，分2次服"), QStringLiteral("每日1剂，水煎400ml，少量多次服")}, true, 250, bar);
+    cbbRemark = usageBox(QStringLiteral("cbbRemark"), {QStringLiteral("餐前"), QStringLiteral("餐后"), QStringLiteral("不限"), QStringLiteral("睡前")}, true, 70, bar);
+    cbbDecoctionRoom = usageBox(QStringLiteral("cbbDecoctionRoom"),
+                                {QStringLiteral("不代煎"), QStringLiteral("代煎汤剂"), QStringLiteral("代煎颗粒剂"), QStringLiteral("代煎膏剂")}, false, 100, bar);
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 0, 10, 4);
+    layout->setSpacing(8);
+    layout->addWidget(caption(QStringLiteral("金额"), bar));
+    layout->addWidget(edtFee);
+    layout->addWidget(caption(QStringLiteral("剂数"), bar));
+    layout->addWidget(cbbDay);
+    layout->addWidget(caption(QStringLiteral("用法"), bar));
+    layout->addWidget(cbbUseway);
+    layout->addWidget(cbbFQ);
+    layout->addWidget(cbbRemark);
+    layout->addWidget(cbbDecoctionRoom);
+    layout->addStretch(1);
+    for (QComboBox *box : {cbbDay, cbbUseway, cbbFQ, cbbRemark, cbbDecoctionRoom})
+        connect(box, &QComboBox::currentTextChanged, this, &TPre_mfrm::editUsage);
+    return bar;
+}
+
+// The usage texts go into the piece; text that would break it is cleaned at once.
+void TPre_mfrm::editUsage()
+{
+    for (QComboBox *box : {cbbFQ, cbbRemark}) {
+        const QString clean = content::cleaned(box->currentText());
+        if (clean != box->currentText()) {
+            box->setCurrentText(clean);
+            ShowMessage(content::cleanedMessage());
+            return;
+        }
+    }
+    pad().setUsage({cbbDay->currentText(), cbbUseway->currentText(), cbbFQ->currentText(), cbbRemark->currentText(),
+                    cbbDecoctionRoom->currentText()});
+}
+
+QString TPre_mfrm::tabCaption() const
+{
+    const QString caption = pad().weightCaption();
+    if (!m_orders.secondPadShown())
+        return caption;
+    return (m_tag == 2 ? QStringLiteral("方剂乙") : QStringLiteral("方剂甲")) + caption.mid(2);
+}
+
+void TPre_mfrm::render()
+{
+    const PrescriptionPad &p = pad();
+    for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
+        const PadRow &r = p.row(i);
+        THerbModFra *row = arrHerb[i];
+        row->setHerbId(r.herbId);
+        row->setPrice(r.price);
+        if (row->name() != r.name)
+            row->setName(r.name);
+        if (row->dose() != r.dose)
+            row->setDose(r.dose);
+        row->setUnit(r.unit);
+        row->setVisible(i < p.shownRows());
+    }
+    const content::Usage &u = p.usage();
+    const std::pair<QComboBox *, QString> boxes[]{{cbbDay, u.days}, {cbbUseway, u.useway}, {cbbFQ, u.frequency}, {cbbRemark, u.timing},
+                                                  {cbbDecoctionRoom, u.decoction}};
+    for (const auto &[box, text] : boxes) {
+        if (box->currentText() != text) {
+            QSignalBlocker blocker(box);
+            box->setCurrentText(text);
+        }
+    }
+    edtFee->setText(QString::number(p.amountYuan()));
+    Q_EMIT tabCaptionChanged(tabCaption());
+}
+
+// Blocking and warning lines under the rows, their rows outlined; a toxic herb
+// within its maximum and a caution for a woman of child-bearing age are marks on the row.
+void TPre_mfrm::renderWarnings()
+{
+    QStringList lines;
+    QSet<int> alerted;
+    QHash<int, std::pair<QString, QString>> marks;
+    for (const SafetyWarning &w : m_orders.warningsOf(m_tag)) {
+        for (const auto &[order, row] : w.rows) {
+            if (order != m_tag)
+                continue;
+            if (w.level == SafetyWarning::Level::Info)
+                marks.insert(row, {w.kind == SafetyWarning::Kind::Pregnancy ? QStringLiteral("孕") : QStringLiteral("毒"), w.text});
+            else
+                alerted.insert(row);
+        }
+        if (w.level != SafetyWarning::Level::Info)
+            lines << (w.level == SafetyWarning::Level::Block ? QStringLiteral("⚠ ") : QStringLiteral("· ")) + w.text;
+    }
+    for (int i = 0; i < arrHerb.size(); ++i) {
+        arrHerb[i]->setAlert(alerted.contains(i));
+        const auto mark = marks.value(i);
+        arrHerb[i]->setMark(mark.first, mark.second);
+    }
+    lblWarn->setText(lines.join(u'\n'));
+    lblWarn->setVisible(!lines.isEmpty());
+    look::setCurrent(lblWarn, std::any_of(m_orders.warningsOf(m_tag).begin(), m_orders.warningsOf(m_tag).end(),
+                                          [](const SafetyWarning &w) { return w.level == SafetyWarning::Level::Block; }));
+}
+
+// A key typed into a row opens the search under it; a row that holds a herb is
+// remembered, and the next pick replaces its herb.
+void TPre_mfrm::openSearch(int row, const QString &text)
+{
+    m_remembered = pad().row(row).herbId.isEmpty() ? -1 : row;
+    THerbModFra *frame = arrHerb[row];
+    pnlSearch->open(frame->mapTo(this, QPoint(0, frame->height())), text);
+}
+
+void TPre_mfrm::search(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        pnlSearch->close();
+        return;
+    }
+    m_entries = searchPad(m_session.prices(), m_session.knowledge().aliases(), text.trimmed().toUpper());
+    QStringList captions;
+    QList<bool> selectable;
+    for (const PadSearchEntry &e : m_entries) {
+        captions << e.caption();
+        selectable << (e.kind != PadSearchEntry::Kind::Separator);
+    }
+    pnlSearch->setEntries(captions, selectable);
+}
+
+void TPre_mfrm::pick(int index)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    const PadSearchEntry entry = m_entries[index];
+    if (entry.kind == PadSearchEntry::Kind::Separator)
+        return;
+    if (entry.kind == PadSearchEntry::Kind::Formula) {
+        const auto herbs = treatments::GetPre(m_session.db(), m_session.sqlLiteTag(), m_session.cipher(), entry.id);
+        if (herbs)
+            pad().addHerbs(*herbs);
+    } else {
+        pad().pickHerb(entry.id, m_remembered); // a herb the pad holds adds nothing
+    }
+    m_remembered = -1;
+    pnlSearch->close();
+    focusFreeRow();
+}
+
+void TPre_mfrm::focusFreeRow()
+{
+    const int free = pad().freeRow();
+    render();
+    if (free >= 0) {
+        sbHerb->ensureWidgetVisible(arrHerb[free]);
+        arrHerb[free]->focusName();
+    }
+}
