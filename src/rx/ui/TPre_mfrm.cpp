@@ -229,8 +229,8 @@ void TPre_mfrm::renderWarnings()
     }
     lblWarn->setText(lines.join(u'\n'));
     lblWarn->setVisible(!lines.isEmpty());
-    look::setCurrent(lblWarn, std::any_of(m_orders.warningsOf(m_tag).begin(), m_orders.warningsOf(m_tag).end(),
-                                          [](const SafetyWarning &w) { return w.level == SafetyWarning::Level::Block; }));
+    const QList<SafetyWarning> own = m_orders.warningsOf(m_tag);
+    look::setCurrent(lblWarn, std::any_of(own.begin(), own.end(), [](const SafetyWarning &w) { return w.level == SafetyWarning::Level::Block; }));
 }
 
 // A key typed into a row opens the search under it; a row that holds a herb is
