@@ -3,8 +3,8 @@
 #include "kb/KbSources.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -30,9 +30,8 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
-    // Drawing needs no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Drawing into images needs no screen and no platform plugin.
+    QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the tongue pictures of the knowledge sources."));
     parser.addHelpOption();
