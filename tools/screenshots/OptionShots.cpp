@@ -26,10 +26,11 @@ TSymOptionFrm *page(TMainWinFrm &main, const QString &tab)
     return sheet ? sheet->findChild<TSymOptionFrm *>() : nullptr;
 }
 
+// A tile of the page, whether or not its tab is the one shown.
 TSelSymFra *tile(TSymOptionFrm *panel, const QString &name)
 {
     for (TSelSymFra *tile : panel->findChildren<TSelSymFra *>()) {
-        if (tile->name() == name && tile->isVisible())
+        if (tile->name() == name && !tile->isHidden())
             return tile;
     }
     std::fprintf(stderr, "screenshots: no option %s\n", qUtf8Printable(name));
