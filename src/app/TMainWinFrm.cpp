@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,8 +140,15 @@ void TMainWinFrm::buildTopBar()
     setLayout->setContentsMargins(12, 0, 12, 0);
     setLayout->addWidget(imgSet);
     setLayout->addWidget(lblSet);
+    // The click that closes the menu must not reach ☰ again and reopen it.
+    imgSet->setAttribute(Qt::WA_NoMouseReplay);
+    lblSet->setAttribute(Qt::WA_NoMouseReplay);
     connect(imgSet, &ClickLabel::clicked, this, &TMainWinFrm::openFunctionMenu);
-    connect(imgSet, &ClickLabel::entered, this, &TMainWinFrm::openFunctionMenu);
+    connect(imgSet, &ClickLabel::entered, this, [this] {
+        if (m_menuOpensOnHover)
+            openFunctionMenu();
+    });
+    connect(imgSet, &ClickLabel::left, this, [this] { m_menuOpensOnHover = true; });
     connect(lblSet, &ClickLabel::clicked, this, &TMainWinFrm::openFunctionMenu);
 
     pnlMin = chromeButton(QStringLiteral("pnlMin"), pnlTop);
@@ -320,6 +328,10 @@ void TMainWinFrm::buildMenu()
     pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
     pm->setToolTipsVisible(true);
+    // Closed with the pointer resting on ☰, the menu stays closed until the pointer leaves it.
+    connect(pm, &QMenu::aboutToHide, this, [this] {
+        m_menuOpensOnHover = !imgSet->rect().contains(imgSet->mapFromGlobal(QCursor::pos()));
+    });
     auto item = [this](QMenu *menu, const QString &name, const QString &caption) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(name);

@@ -135,6 +135,7 @@ private:
     ClinicSession &m_session;
     bool m_shown = false;
     bool m_workAreaBuilt = false;
+    bool m_menuOpensOnHover = true;
     int m_sizeState = 1;
     QList<std::function<void(TMainWinFrm &)>> m_builders;
     QHash<QString, std::function<void()>> m_menuActions;

@@ -1,9 +1,10 @@
 #include "updater/UpdaterMessages.h"
 
+#include "widgets/StandardBox.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 void MessageBoxMessages::showMessage(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("提示"), text);
+    standardbox::inform(QApplication::activeWindow(), QStringLiteral("提示"), text);
 }

@@ -1,9 +1,9 @@
 #include "widgets/MsgBoxService.h"
 
+#include "widgets/StandardBox.h"
 #include "widgets/TMsgBoxFrm.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 MsgBoxService::MsgBoxService() = default;
 MsgBoxService::~MsgBoxService()
@@ -21,12 +21,10 @@ void MsgBoxService::showMessage(const QString &text)
 
 void MsgBoxService::showStandardMessage(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    standardbox::inform(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
 
 bool MsgBoxService::confirm(const QString &title, const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok)
-        == QMessageBox::Ok;
+    return standardbox::ask(QApplication::activeWindow(), title, text);
 }

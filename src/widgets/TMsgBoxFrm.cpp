@@ -3,6 +3,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,6 +40,21 @@ void TMsgBoxFrm::showModal(const QString &text, QWidget *owner)
 }
 
 QString TMsgBoxFrm::message() const { return lblMsg->text(); }
+
+// The box has no push button for the dialog to find, so its one answer takes
+// the keys a default button would.
+void TMsgBoxFrm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        accept();
+        return;
+    default:
+        TBaseFrm::keyPressEvent(event);
+    }
+}
 
 void TMsgBoxFrm::showEvent(QShowEvent *event)
 {

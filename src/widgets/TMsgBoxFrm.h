@@ -17,6 +17,7 @@ public:
     QString message() const;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -13,10 +13,12 @@
 #include "widgets/TBaseFrm.h"
 #include "widgets/TMsgBoxFrm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -126,6 +128,54 @@ private Q_SLOTS:
         ShowMessage(QStringLiteral("第二条"));
         QCOMPARE(shownText, QStringLiteral("第二条"));
         QVERIFY(!QApplication::activeModalWidget());
+
+        // Enter and Space answer it as a default button would.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            QTimer::singleShot(0, this, [key] { QTest::keyClick(QApplication::activeModalWidget(), key); });
+            ShowMessage(QStringLiteral("第三条"));
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+    }
+
+    void standardBoxesReadableInChinese_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter") << Qt::Key_Return << true;
+        QTest::newRow("Space") << Qt::Key_Space << true;
+        QTest::newRow("Esc") << Qt::Key_Escape << false;
+    }
+
+    void standardBoxesReadableInChinese()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, answer);
+        // Over a window of the program, whose labels take its light text.
+        QWidget owner;
+        look::setRole(&owner, look::Role::WorkArea);
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        MsgBoxService service;
+        messages::install(&service);
+        const auto uninstall = qScopeGuard([] { messages::install(nullptr); });
+        QStringList buttons;
+        int contrast = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (const QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            contrast = qAbs(label->palette().color(label->foregroundRole()).lightness()
+                            - box->palette().color(box->backgroundRole()).lightness());
+            QVERIFY(box->focusWidget());
+            QTest::keyClick(box->focusWidget(), key);
+        });
+        QCOMPARE(messages::service().confirm(QStringLiteral("版本升级提示"), QStringLiteral("有新版是否更新")), answer);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+        QVERIFY2(contrast > 120, qPrintable(QString::number(contrast)));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void dialogBaseNoticePanel()
@@ -177,6 +227,32 @@ private Q_SLOTS:
 
         shell.session.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), {}, 0});
         QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nUser"))->text(), QStringLiteral("澄砚堂/李医生"));
+    }
+
+    void functionMenuStaysClosedUnderPointer()
+    {
+        MainWindowFixture shell{AppPaths(m_dir.path())};
+        TMainWinFrm &window = shell.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenu *pm = window.functionMenu();
+        auto *imgSet = child<ClickLabel>(&window, QStringLiteral("imgSet"));
+        const auto hover = [imgSet](QEvent::Type type) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), imgSet->mapToGlobal(QPointF(5, 5)));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(imgSet, type == QEvent::Enter ? static_cast<QEvent *>(&enter) : &leave);
+        };
+        QCursor::setPos(imgSet->mapToGlobal(imgSet->rect().center()));
+
+        hover(QEvent::Enter);
+        QTRY_VERIFY(pm->isVisible());
+        pm->close(); // Esc or a click, the pointer still on ☰
+        hover(QEvent::Enter);
+        QVERIFY(!pm->isVisible());
+        hover(QEvent::Leave);
+        hover(QEvent::Enter);
+        QTRY_VERIFY(pm->isVisible());
+        pm->close();
     }
 
     void rightsGuardMenuItems_data()

@@ -8,6 +8,7 @@
 #include "data/AppSettings.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
+#include "widgets/StandardBox.h"
 #include "widgets/TMsgBoxFrm.h"
 
 #include <QApplication>
@@ -56,6 +57,9 @@ bool shootShell(ShotSheet &sheet)
         TMsgBoxFrm box;
         box.findChild<QLabel *>(QStringLiteral("lblMsg"))->setText(QStringLiteral("登陆过程发生网络连接错误，请重新登陆"));
         ok = ok && sheet.save(&box, QStringLiteral("shell-message"));
+        const auto standard = standardbox::build(&main, QMessageBox::Information, QStringLiteral("提示"),
+                                                 QStringLiteral("联系人没有填写"), false);
+        ok = ok && sheet.save(standard.get(), QStringLiteral("shell-standard-message"));
         TRegUnitsFrm signUp(db, cipher);
         ok = ok && sheet.save(&signUp, QStringLiteral("shell-signup"));
         TUptPwdFrm password(db, cipher, [] { return QString(); }, QStringLiteral("1"));
