@@ -193,6 +193,13 @@ void TLoginFrm::Init()
 
 QString TLoginFrm::typedPassword() const { return edtPwd->text(); }
 
+void TLoginFrm::rememberChangedPassword(const QString &password)
+{
+    AppSettings settings = m_session.settings();
+    if (!settings.loginPassword().isEmpty() && settings.loginUser() == edtName->text())
+        settings.setLoginPassword(accounts::storedPassword(m_session.cipher(), password));
+}
+
 void TLoginFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

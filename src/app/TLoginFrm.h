@@ -28,6 +28,9 @@ public:
 
     // The password as typed at login (the password change compares with it).
     QString typedPassword() const;
+    // The logged-in account's password was changed: when this account's password
+    // is remembered, the next start fills in the new one.
+    void rememberChangedPassword(const QString &password);
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
 
     void pnlLoginClick();

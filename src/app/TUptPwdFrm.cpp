@@ -25,9 +25,13 @@ TUptPwdFrm::TUptPwdFrm(TDMServer &db, const TextCipher &cipher, std::function<QS
     connect(pnlSave, &ClickLabel::clicked, this, &TUptPwdFrm::pnlSaveClick);
 }
 
+// Each opening starts empty: no password of an earlier try is left in the boxes.
 void TUptPwdFrm::showEvent(QShowEvent *event)
 {
     TBaseFrm::showEvent(event);
+    edtPwd_old->clear();
+    edtPwd_new->clear();
+    edtPwd_old->setFocus();
     look::roundCorners(pnlSave, 5);
     look::roundCorners(edtPwd_old, 6);
     look::roundCorners(edtPwd_new, 6);
@@ -46,5 +50,7 @@ void TUptPwdFrm::pnlSaveClick()
     }
     // Only the logged-in account changes, never another account with the same phone number.
     const bool saved = accounts::changePassword(m_db, m_cipher, m_userId, newPassword.trimmed());
+    if (saved)
+        Q_EMIT passwordChanged(newPassword.trimmed());
     ShowMessage(saved ? QStringLiteral("保存成功") : QStringLiteral("保存失败"));
 }

@@ -20,6 +20,10 @@ public:
 
     void pnlSaveClick();
 
+Q_SIGNALS:
+    // The account's password is now `password`.
+    void passwordChanged(const QString &password);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

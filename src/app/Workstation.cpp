@@ -163,6 +163,7 @@ void Workstation::openPasswordChange()
     if (!m_passwordChange) {
         m_passwordChange = new TUptPwdFrm(
             m_db, m_cipher, [this] { return m_login->typedPassword(); }, m_session.login().UserId, m_main.get());
+        QObject::connect(m_passwordChange, &TUptPwdFrm::passwordChanged, m_login.get(), &TLoginFrm::rememberChangedPassword);
     }
     m_main->placeAtRightEdge(m_passwordChange);
     m_passwordChange->show();

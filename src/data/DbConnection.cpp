@@ -125,13 +125,18 @@ QSqlDatabase DbConnection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+QString DbConnection::missingFile() const
+{
+    return !m_requiredFile.isEmpty() && !QFileInfo::exists(m_requiredFile) ? m_requiredFile : QString();
+}
+
 bool DbConnection::open(QString *error)
 {
     QSqlDatabase db = database();
     if (db.isOpen())
         return true;
-    if (!m_requiredFile.isEmpty() && !QFileInfo::exists(m_requiredFile)) {
-        *error = QStringLiteral("database file not found: %1").arg(m_requiredFile);
+    if (const QString missing = missingFile(); !missing.isEmpty()) {
+        *error = QStringLiteral("database file not found: %1").arg(missing);
         return false;
     }
     if (!db.open()) {

@@ -36,6 +36,8 @@ public:
     QSqlDatabase database() const;
 
     bool open(QString *error); // does nothing when already open
+    // The database file this connection needs, when it is absent (else empty).
+    QString missingFile() const;
     void close();
     bool isAlive();            // one cheap round trip
 

@@ -5,6 +5,7 @@
 #include "data/DbConnection.h"
 #include "data/ErrorSink.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <cstdio>
 
@@ -35,7 +36,7 @@ TDMServer::TDMServer(GatewayConfig config, ErrorSink &errors)
     // The local knowledge file stays open for the whole run.
     QString error;
     if (!m_local->open(&error))
-        m_errors.report(error, ErrorSink::Style::StandardDialog);
+        reportLocalFailure(*m_local, error);
 }
 
 TDMServer::~TDMServer() = default;
@@ -57,6 +58,23 @@ DbConnection &TDMServer::access()
 void TDMServer::reportNetworkError(ErrorSink::Style style)
 {
     m_errors.report(NetworkErrorText, style);
+}
+
+// A missing knowledge file is told once, in words the user can act on; every
+// later read of it only goes to the log.
+void TDMServer::reportLocalFailure(const DbConnection &connection, const QString &error)
+{
+    const QString missing = connection.missingFile();
+    if (missing.isEmpty()) {
+        m_errors.report(error, ErrorSink::Style::StandardDialog);
+        return;
+    }
+    logFailure("local file missing:", missing);
+    if (m_reportedMissingFiles.contains(missing))
+        return;
+    m_reportedMissingFiles.insert(missing);
+    m_errors.report(QStringLiteral("缺少数据文件 %1，请重新安装程序或与服务商联系").arg(QFileInfo(missing).fileName()),
+                    ErrorSink::Style::StandardDialog);
 }
 
 void TDMServer::logFailure(const char *what, const QString &error)
@@ -119,9 +137,10 @@ ResultSet *TDMServer::GetDB_Loc(const Sql &sql, int sqlLiteTag)
 {
     const bool sqlite = sqlLiteTag == 1;
     ResultSet &slot = m_slots[sqlite ? Local : Loc1];
-    if (read(sqlite ? *m_local : access(), sql, slot))
+    DbConnection &connection = sqlite ? *m_local : access();
+    if (read(connection, sql, slot))
         return &slot;
-    m_errors.report(m_lastError, ErrorSink::Style::StandardDialog);
+    reportLocalFailure(connection, m_lastError);
     return nullptr;
 }
 

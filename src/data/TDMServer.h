@@ -9,6 +9,7 @@
 #include "data/Transaction.h"
 
 #include <QList>
+#include <QSet>
 
 #include <array>
 #include <memory>
@@ -97,9 +98,11 @@ private:
     Result<T> transactionOn(DbConnection &connection, Work work);
     void logFailure(const char *what, const QString &error);
     void reportNetworkError(ErrorSink::Style style);
+    void reportLocalFailure(const DbConnection &connection, const QString &error);
 
     GatewayConfig m_config;
     ErrorSink &m_errors;
+    QSet<QString> m_reportedMissingFiles;
     std::unique_ptr<DbConnection> m_central;
     std::unique_ptr<DbConnection> m_local;
     std::unique_ptr<DbConnection> m_access;

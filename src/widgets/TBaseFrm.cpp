@@ -134,6 +134,9 @@ void TBaseFrm::setOwner(QWidget *owner) { m_owner = owner == this ? nullptr : ow
 void TBaseFrm::showEvent(QShowEvent *event)
 {
     Init();
+    // Closed by its close image, the dialog saw no leave event: it opens unhovered.
+    look::setHot(pnlBaseClose, false);
+    look::setHot(imgClose, false);
     look::roundCorners(this, 5);
     // A dialog placed by its opener stays where it was put.
     if (!testAttribute(Qt::WA_Moved))

@@ -441,13 +441,22 @@ private Q_SLOTS:
         RecordingMessages messages;
         writeSettings(s.paths(), QStringLiteral("[Version]\nupted=1\n"));
         LoginScreen screen(s.gateway(), s.paths());
-        screen.logIn(fixture::OwnerPhone, fixture::OwnerPassword);
+        screen.logIn(fixture::OwnerPhone, fixture::OwnerPassword, true);
         QCOMPARE(screen.main.login().UserId, QStringLiteral("1"));
 
         TUptPwdFrm dialog(s.gateway(), fixture::cipher(), [&] { return screen.login.typedPassword(); },
                           screen.main.login().UserId);
+        connect(&dialog, &TUptPwdFrm::passwordChanged, &screen.login, &TLoginFrm::rememberChangedPassword);
         auto *oldBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_old"));
         auto *newBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_new"));
+        // Each opening is clean: empty boxes, the close image not left hot by the closing click.
+        oldBox->setText(QStringLiteral("typed"));
+        newBox->setText(QStringLiteral("typed"));
+        look::setHot(dialog.findChild<ClickLabel *>(QStringLiteral("imgClose")), true);
+        dialog.show();
+        QCOMPARE(oldBox->text() + newBox->text(), QString());
+        QVERIFY(!look::isHot(dialog.findChild<ClickLabel *>(QStringLiteral("imgClose"))));
+        dialog.hide();
         auto change = [&](const QString &oldPwd, const QString &newPwd) {
             oldBox->setText(oldPwd);
             newBox->setText(newPwd);
@@ -465,6 +474,9 @@ private Q_SLOTS:
         QCOMPARE(storedPwd(*db, 1), fixture::cipher().EnCrypt(QStringLiteral("new-pass")));
         // The other clinic's account with the same phone number keeps its password.
         QCOMPARE(storedPwd(*db, 3), fixture::cipher().EnCrypt(QStringLiteral("abcdef")));
+        // The remembered password follows, so the next start does not fill in a stale one.
+        QCOMPARE(accounts::rememberedPassword(fixture::cipher(), AppSettings(s.paths()).loginPassword()),
+                 std::optional<QString>(QStringLiteral("new-pass")));
         // A second change in the same run still expects the password typed at login.
         QCOMPARE(change(QStringLiteral("new-pass"), QStringLiteral("third-pass")), QStringLiteral("旧密码不相符"));
         QCOMPARE(change(fixture::OwnerPassword, QStringLiteral("third-pass")), QStringLiteral("保存成功"));

@@ -3,7 +3,9 @@
 #include "support/ScratchServer.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::ScratchServer;
@@ -218,11 +220,25 @@ private Q_SLOTS:
         QVERIFY2(r[3].first.contains(QLatin1String("nowhere")), qPrintable(r[3].first));
         QCOMPARE(r[3].second, Style::StandardDialog);
 
-        // The Access form of the knowledge is chosen by any tag but 1; here it is absent.
+        // The Access form of the knowledge is chosen by any tag but 1; here it is absent:
+        // said once, by its name, in words the user can act on.
         QVERIFY(!dm.GetDB_Loc(Sql("SELECT id FROM aliases"), 2));
-        QVERIFY(r.last().first.contains(QLatin1String("loc.mdb")));
+        QVERIFY(!dm.GetDB_Loc(Sql("SELECT id FROM aliases"), 2));
+        QCOMPARE(r.size(), 5);
+        QCOMPARE(r.last().first, QStringLiteral("缺少数据文件 loc.mdb，请重新安装程序或与服务商联系"));
         // The SQLite form answers.
         QVERIFY(dm.GetDB_Loc(Sql("SELECT id FROM aliases"), 1));
+
+        // Without cy.db, the opening and every later read make one message.
+        QTemporaryDir empty;
+        GatewayConfig config = s.gatewayConfig();
+        config.localSqliteFile = empty.filePath(QStringLiteral("cy.db"));
+        testsupport::RecordingErrorSink errors;
+        TDMServer withoutKnowledge(config, errors);
+        QVERIFY(!withoutKnowledge.GetDB_Loc(Sql("SELECT id FROM aliases"), 1));
+        QVERIFY(!withoutKnowledge.GetDB_Loc(Sql("SELECT id FROM syn"), 1));
+        QCOMPARE(errors.messages(), QStringList{QStringLiteral("缺少数据文件 cy.db，请重新安装程序或与服务商联系")});
+        QVERIFY(!QFileInfo::exists(config.localSqliteFile));
     }
 
     void unreachableServerFailsCleanly()
