@@ -2,6 +2,7 @@
 
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
+#include "session/Accounts.h"
 
 namespace signup {
 
@@ -24,7 +25,7 @@ std::optional<Problem> check(const Form &form)
         return Problem{QStringLiteral("中医馆名称没有填写")};
     if (name.size() > 20)
         return Problem{QStringLiteral("中医馆名称字数太多")};
-    if (form.tel.trimmed().size() != 11)
+    if (const QString tel = accounts::phoneNumber(form.tel); tel.size() != 11 || !accounts::isDigits(tel))
         return Problem{QStringLiteral("电话号码为11位")};
     const QString password = form.password.trimmed();
     if (password.size() < 4)
@@ -37,15 +38,15 @@ std::optional<Problem> check(const Form &form)
 Result store(TDMServer &db, const TextCipher &cipher, const Form &form)
 {
     const QString name = form.name.trimmed();
-    const QString tel = form.tel.trimmed();
+    const QString tel = accounts::phoneNumber(form.tel);
     ResultSet *existing = db.GetDB(Sql(QStringLiteral("SELECT id FROM shop WHERE name = ? AND tel = ?"), {name, tel}), true);
     if (!existing)
         return Result::ReadFailed;
     if (!existing->eof())
         return Result::AlreadyRegistered;
 
-    // Name and phone are stored trimmed, as they are looked up; the account logs in
-    // with the phone number and the password as typed.
+    // Name and phone are stored as they are looked up (the phone without spaces or
+    // dashes); the account logs in with the phone number and the password as typed.
     const QList<Sql> statements{
         Sql(QStringLiteral("INSERT INTO shop (name,contactName,tel,address) VALUES (?,?,?,?)"),
             {name, form.contact, tel, form.address}),

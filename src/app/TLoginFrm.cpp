@@ -196,7 +196,7 @@ QString TLoginFrm::typedPassword() const { return edtPwd->text(); }
 void TLoginFrm::rememberChangedPassword(const QString &password)
 {
     AppSettings settings = m_session.settings();
-    if (!settings.loginPassword().isEmpty() && settings.loginUser() == edtName->text())
+    if (!settings.loginPassword().isEmpty() && settings.loginUser() == accounts::phoneNumber(edtName->text()))
         settings.setLoginPassword(accounts::storedPassword(m_session.cipher(), password));
 }
 
@@ -262,7 +262,7 @@ void TLoginFrm::edtPwdClick()
 
 void TLoginFrm::pnlLoginClick()
 {
-    const QString userName = edtName->text().trimmed();
+    const QString userName = accounts::phoneNumber(edtName->text());
     const QString password = edtPwd->text().trimmed();
     if (userName.isEmpty()) {
         ShowMessage(QStringLiteral("用户名没有填写"));
@@ -272,10 +272,7 @@ void TLoginFrm::pnlLoginClick()
         ShowMessage(QStringLiteral("密码没有填写"));
         return;
     }
-    const bool digitsOnly = std::all_of(userName.begin(), userName.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    if (!digitsOnly) {
+    if (!accounts::isDigits(userName)) {
         ShowMessage(QStringLiteral("用户名为手机号码"));
         return;
     }
@@ -283,7 +280,7 @@ void TLoginFrm::pnlLoginClick()
     lblPro->show();
     lblPro->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const accounts::Lookup lookup = accounts::findAccount(m_session.db(), m_session.cipher(), edtName->text(), edtPwd->text());
+    const accounts::Lookup lookup = accounts::findAccount(m_session.db(), m_session.cipher(), userName, edtPwd->text());
     QApplication::restoreOverrideCursor();
     switch (lookup.status) {
     case accounts::Lookup::Found:
@@ -291,7 +288,7 @@ void TLoginFrm::pnlLoginClick()
         m_session.loadDoctors();
         if (chkMember->isChecked()) {
             AppSettings settings = m_session.settings();
-            settings.setLoginUser(edtName->text());
+            settings.setLoginUser(userName);
             settings.setLoginPassword(accounts::storedPassword(m_session.cipher(), edtPwd->text()));
         }
         m_main.show();

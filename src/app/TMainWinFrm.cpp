@@ -354,8 +354,8 @@ void TMainWinFrm::buildMenu()
     other->menuAction()->setObjectName(QStringLiteral("N6"));
     item(other, QStringLiteral("N3"), QStringLiteral("医疗机构"));
     item(other, QStringLiteral("nUser1"), QStringLiteral("就诊记录"));
-    other->addAction(QStringLiteral("收费"))->setObjectName(QStringLiteral("N9"));
-    other->addAction(QStringLiteral("药房管理"))->setObjectName(QStringLiteral("N12"));
+    item(other, QStringLiteral("N9"), QStringLiteral("收费"));
+    item(other, QStringLiteral("N12"), QStringLiteral("药房管理"));
     item(other, QStringLiteral("N7"), QStringLiteral("员工管理"));
     separator(other, QStringLiteral("N4"));
 }
@@ -571,10 +571,20 @@ void TMainWinFrm::setSizeState(int state)
         setGeometry(screen->availableGeometry());
         return;
     }
-    const QRect full = screen->geometry();
-    const QSize size(int(full.width() * 0.8), int(full.height() * 0.8));
-    setGeometry(QRect(full.topLeft() + QPoint((full.width() - size.width()) / 2, (full.height() - size.height()) / 2),
-                      size));
+    setGeometry(reducedGeometry(screen->geometry(), screen->availableGeometry()));
+}
+
+QRect TMainWinFrm::reducedGeometry(const QRect &screen, const QRect &available)
+{
+    const QSize size = QSize(int(screen.width() * 0.8), int(screen.height() * 0.8)).expandedTo(MinimumWorkSize);
+    if (size.width() > available.width() || size.height() > available.height())
+        return available;
+    QRect reduced(QPoint(), size);
+    reduced.moveCenter(screen.center());
+    // Off the task bar where the centred window would reach under it.
+    reduced.moveLeft(qBound(available.left(), reduced.left(), available.right() + 1 - size.width()));
+    reduced.moveTop(qBound(available.top(), reduced.top(), available.bottom() + 1 - size.height()));
+    return reduced;
 }
 
 void TMainWinFrm::showEvent(QShowEvent *event)

@@ -100,6 +100,10 @@ public:
 
     // 1 fills the work area, 2 is 80 % of the screen, centred.
     int sizeState() const { return m_sizeState; }
+    // The reduced window: 80 % of the screen, centred, but never smaller than the
+    // work area needs; the whole available area when the screen is smaller than that.
+    static QRect reducedGeometry(const QRect &screen, const QRect &available);
+    static constexpr QSize MinimumWorkSize{1280, 720};
     void toggleSize();
 
 Q_SIGNALS:

@@ -46,6 +46,16 @@ void Workstation::start()
     m_login->show();
 }
 
+void Workstation::bringToFront()
+{
+    QWidget *window = m_login->isVisible() ? static_cast<QWidget *>(m_login.get()) : m_main.get();
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 // The Access form of the knowledge is needed only when the settings choose it.
 void Workstation::checkLocalKnowledge()
 {

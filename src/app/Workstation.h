@@ -31,6 +31,8 @@ public:
 
     // Shows the login window, modal to the whole application.
     void start();
+    // Brings the window the user works in (login or main window) to the front.
+    void bringToFront();
 
     ClinicSession &session() { return m_session; }
     ConsultationPresenter &consultation() { return *m_consultation; }

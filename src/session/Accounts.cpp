@@ -3,7 +3,24 @@
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 
+#include <algorithm>
+
 namespace accounts {
+
+QString phoneNumber(const QString &typed)
+{
+    QString phone;
+    for (const QChar c : typed) {
+        if (!c.isSpace() && c != u'-' && c != u'－')
+            phone += c;
+    }
+    return phone;
+}
+
+bool isDigits(const QString &phone)
+{
+    return std::all_of(phone.begin(), phone.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 Lookup findAccount(TDMServer &db, const TextCipher &cipher, const QString &userName, const QString &password)
 {

@@ -21,6 +21,12 @@ struct Lookup
     LoginState login;
 };
 
+// A phone number as people type it, with spaces and dashes between the digits
+// ("138 0000-1234"), reduced to what was meant: the text without them.
+QString phoneNumber(const QString &typed);
+// True when `phone` is all digits.
+bool isDigits(const QString &phone);
+
 // The account whose login name is `userName` and whose password is `password`,
 // both as typed (the password is compared in enciphered form).
 Lookup findAccount(TDMServer &db, const TextCipher &cipher, const QString &userName, const QString &password);

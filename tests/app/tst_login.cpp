@@ -127,7 +127,6 @@ private Q_SLOTS:
         QTest::newRow("name placeholder") << "手机号码" << "123456" << "用户名为手机号码";
         QTest::newRow("letters in the name") << "1380000abcd" << "123456" << "用户名为手机号码";
         QTest::newRow("wrong password") << fixture::OwnerPhone << "1234567" << "用户名或密码错误";
-        QTest::newRow("spaces are sent as typed") << " 13800000000 " << "123456" << "用户名或密码错误";
         QTest::newRow("apostrophe in the password") << fixture::OwnerPhone << "' or '1'='1" << "用户名或密码错误";
         // Two faults: the first check in the order above is the one reported.
         QTest::newRow("no name, no password") << "" << "" << "用户名没有填写";
@@ -155,18 +154,21 @@ private Q_SLOTS:
     void successfulLogin_data()
     {
         QTest::addColumn<bool>("remember");
-        QTest::newRow("remember") << true;
-        QTest::newRow("do not remember") << false;
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("remember") << true << fixture::StaffPhone;
+        QTest::newRow("do not remember") << false << fixture::StaffPhone;
+        QTest::newRow("phone with spaces and dashes") << true << QStringLiteral("139 0000-0000 ");
     }
     void successfulLogin()
     {
         QFETCH(bool, remember);
+        QFETCH(QString, phone);
         CY_SCRATCH_SERVER(s);
         QVERIFY(fixture::seedClinics(s.gateway()));
         RecordingMessages messages;
         writeSettings(s.paths(), QStringLiteral("[LOGIN]\nUSER=old\n"));
         LoginScreen screen(s.gateway(), s.paths());
-        screen.logIn(fixture::StaffPhone, fixture::StaffPassword, remember);
+        screen.logIn(phone, fixture::StaffPassword, remember);
 
         QCOMPARE(messages.shown, QStringList());
         const LoginState &login = screen.main.login();
@@ -353,11 +355,15 @@ private Q_SLOTS:
         QTest::newRow("name missing") << QStringList{" ", "", "张三", "", ""} << "中医馆名称没有填写" << false;
         QTest::newRow("name too long") << QStringList{QString(21, QChar(u'馆')), "", "张三", "", ""} << "中医馆名称字数太多" << false;
         QTest::newRow("phone not 11") << QStringList{"新馆", "", "张三", "1380000000", ""} << "电话号码为11位" << false;
+        QTest::newRow("phone with letters") << QStringList{"新馆", "", "张三", "1380000abcd", ""} << "电话号码为11位" << false;
         QTest::newRow("password short") << QStringList{"新馆", "", "张三", "13700000000", " 123 "} << "密码不能小于4位" << false;
         QTest::newRow("password 16") << QStringList{"新馆", "", "张三", "13700000000", QString(16, QLatin1Char('a'))}
                                      << "密码长度不能超过15位" << false;
         QTest::newRow("already registered") << QStringList{"澄砚堂", "杭州", "张医生", "13800000000", "1234"}
                                             << "已注册，请与服务商联系" << false;
+        // Spaces and dashes as people type a phone number are not part of it.
+        QTest::newRow("already registered, phone as typed")
+            << QStringList{"澄砚堂", "杭州", "张医生", " 138 0000-0000", "1234"} << "已注册，请与服务商联系" << false;
     }
     void signUpChecks()
     {
@@ -381,8 +387,8 @@ private Q_SLOTS:
         QVERIFY(fixture::seedClinics(s.gateway()));
         RecordingMessages messages;
         TRegUnitsFrm dialog(s.gateway(), fixture::cipher());
-        // Eleven characters with letters pass; a fifteen-character password is accepted.
-        const QStringList form{"仁心堂", "上海路1号", "赵医生", "1370000000x", "abcdefghijklmno"};
+        // The phone as typed, with a space and a dash; a fifteen-character password is accepted.
+        const QStringList form{"仁心堂", "上海路1号", "赵医生", "137 0000-0001", "abcdefghijklmno"};
         fillSignUp(dialog, form);
         dialog.pnlLoginClick();
         QCOMPARE(messages.shown, QStringList{"注册成功"});
@@ -395,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(rs && rs->recordCount() == 1);
         QCOMPARE(rs->text("shopName"), QStringLiteral("仁心堂"));
         QCOMPARE(rs->text("name"), QStringLiteral("赵医生"));
-        QCOMPARE(rs->text("userid"), QStringLiteral("1370000000x"));
+        QCOMPARE(rs->text("userid"), QStringLiteral("13700000001"));
         QCOMPARE(rs->text("pwd"), fixture::cipher().EnCrypt(QStringLiteral("abcdefghijklmno")));
         QCOMPARE(rs->integer("type"), 1);
         rs = s.gateway().GetDB(Sql("SELECT name,price FROM ope_shop WHERE shopId = ? ORDER BY OpeId", {clinic}), true);

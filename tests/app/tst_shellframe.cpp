@@ -272,6 +272,9 @@ private Q_SLOTS:
         QTest::newRow("sign-up account holds all") << "N7" << QString() << 1 << true << "";
         QTest::newRow("right but no window yet") << "N11" << prices << 0 << false << "该功能尚未开放";
         QTest::newRow("no rights string") << "N11" << QString() << 0 << true << "没有权限";
+        // Items of windows not built yet say so instead of doing nothing.
+        QTest::newRow("charging") << "N9" << QString() << 1 << false << "该功能尚未开放";
+        QTest::newRow("pharmacy") << "N12" << QString() << 1 << false << "该功能尚未开放";
     }
     void rightsGuardMenuItems()
     {
@@ -486,10 +489,7 @@ private Q_SLOTS:
 
         click(child(&window, QStringLiteral("imgNoraml")));
         QCOMPARE(window.sizeState(), 2);
-        const QRect full = screen->geometry();
-        const QSize reduced(int(full.width() * 0.8), int(full.height() * 0.8));
-        QCOMPARE(window.size(), reduced);
-        QVERIFY((window.geometry().center() - full.center()).manhattanLength() <= 2);
+        QCOMPARE(window.geometry(), TMainWinFrm::reducedGeometry(screen->geometry(), screen->availableGeometry()));
         QVERIFY(!child(&window, QStringLiteral("imgNoraml"))->isVisible());
         QVERIFY(child(&window, QStringLiteral("imgMax"))->isVisible());
 
@@ -500,6 +500,29 @@ private Q_SLOTS:
         click(child(&window, QStringLiteral("imgMax")));
         QCOMPARE(window.sizeState(), 1);
         QCOMPARE(window.geometry(), screen->availableGeometry());
+    }
+
+    void reducedSizeKeepsTheWorkArea_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("available"); // the screen less its task bar
+        QTest::addColumn<QRect>("reduced");
+        QTest::newRow("1920x1080: 80 %, centred") << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1040)
+                                                << QRect(192, 108, 1536, 864);
+        QTest::newRow("1366x768: the work area's minimum") << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 728)
+                                                         << QRect(43, 8, 1280, 720);
+        QTest::newRow("1280x720 with a task bar: full") << QRect(0, 0, 1280, 720) << QRect(0, 0, 1280, 680)
+                                                      << QRect(0, 0, 1280, 680);
+        QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 2560, 1440)
+                                       << QRect(1920 + 256, 144, 2048, 1152);
+    }
+
+    void reducedSizeKeepsTheWorkArea()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, available);
+        QFETCH(QRect, reduced);
+        QCOMPARE(TMainWinFrm::reducedGeometry(screen, available), reduced);
     }
 
     void wheelScrollsCurrentOrder()

@@ -44,7 +44,7 @@ bool shootShell(ShotSheet &sheet)
         TMainWinFrm &main = workstation.mainWindow();
         ok = ok && sheet.saveAt(&main, QSize(1366, 768), QStringLiteral("shell-main-1366x768"));
         ok = ok && sheet.saveAt(&main, QSize(1920, 1080), QStringLiteral("shell-main-1920x1080"));
-        ok = ok && sheet.saveAt(&main, QSize(1093, 614), QStringLiteral("shell-main-reduced-1366x768"));
+        ok = ok && sheet.saveAt(&main, TMainWinFrm::MinimumWorkSize, QStringLiteral("shell-main-reduced-1366x768"));
         // The loading panel as it stays after a failed step.
         main.loadPanel()->show();
         ok = ok && sheet.saveAt(&main, QSize(1366, 768), QStringLiteral("shell-main-loading-1366x768"));
