@@ -34,7 +34,7 @@ struct Screen
         presenter = std::make_unique<ConsultationPresenter>(session);
         auto *row = new QHBoxLayout(&window);
         row->addWidget(new TAiMainFrm(session, *presenter), 2);
-        row->addWidget(new TSynFrm(session, *presenter), 1);
+        row->addWidget(new TSynFrm(*presenter), 1);
         window.resize(1366, 700);
         window.show();
     }

@@ -95,10 +95,7 @@ TMainWinFrm::TMainWinFrm(ClinicSession &session, QWidget *parent)
     root->addWidget(pnlTop);
     root->addWidget(pnlMain, 1);
 
-    pnlS1 = new QWidget(this);
-    pnlS1->setObjectName(QStringLiteral("pnlS1"));
-    look::setRole(pnlS1, look::Role::Panel);
-    pnlS1->hide();
+    buildLookupPanel();
 
     pnlLoadData = new StartupLoadPanel(this);
     pnlLoadData->hide();
@@ -194,6 +191,25 @@ void TMainWinFrm::buildTopBar()
         mover->addHandle(handle);
 }
 
+// pnlS1: the knowledge lookup's results under edtS, with the "╳" that closes it.
+void TMainWinFrm::buildLookupPanel()
+{
+    pnlS1 = new QWidget(this);
+    pnlS1->setObjectName(QStringLiteral("pnlS1"));
+    look::setRole(pnlS1, look::Role::Panel);
+    Panel2 = new ClickLabel(QStringLiteral("Panel2"), QStringLiteral("╳"), pnlS1);
+    look::setRole(Panel2, look::Role::CloseButton);
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setFixedSize(30, 24);
+    auto *layout = new QVBoxLayout(pnlS1);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(Panel2, 0, Qt::AlignRight);
+    pnlS1->hide();
+    connect(Panel2, &ClickLabel::clicked, this, &TMainWinFrm::Panel2Click);
+    connect(edtS, &QLineEdit::textChanged, this, &TMainWinFrm::lookupEdited);
+}
+
 void TMainWinFrm::buildWorkArea()
 {
     pnlMain = area(QStringLiteral("pnlMain"), this, look::Role::Panel);
@@ -279,7 +295,10 @@ void TMainWinFrm::buildWorkArea()
         title->setProperty("tag", i + 1);
         arrPnlTit << title;
         titLayout->addWidget(title, 1);
-        connect(title, &ClickLabel::clicked, this, [this, i] { showOptionPage(OptionPage(i)); });
+        connect(title, &ClickLabel::clicked, this, [this, i, title] {
+            Q_EMIT optionPageOpened(OptionPage(i), title->text());
+            showOptionPage(OptionPage(i));
+        });
     }
     pg = pages(QStringLiteral("pg"),
                {QStringLiteral("tsZhusu"), QStringLiteral("tsWZ"), QStringLiteral("tsWenZhi"), QStringLiteral("tsSym"),
@@ -447,6 +466,19 @@ void TMainWinFrm::setOrderTabShown(OrderPage page, bool shown) { arrPnlPr[int(pa
 
 QString TMainWinFrm::orderTabCaption(OrderPage page) const { return arrPnlPr[int(page)]->text(); }
 void TMainWinFrm::dockOptionPanel(OptionPage page, QWidget *panel) { fill(optionPageWidget(page), panel); }
+void TMainWinFrm::dockLookupList(QWidget *list) { pnlS1->layout()->addWidget(list); }
+
+void TMainWinFrm::showLookupList()
+{
+    pnlS1->show();
+    pnlS1->raise();
+}
+
+void TMainWinFrm::Panel2Click()
+{
+    pnlS1->hide();
+    edtS->clear();
+}
 
 void TMainWinFrm::addWorkAreaBuilder(std::function<void(TMainWinFrm &)> builder)
 {
@@ -585,6 +617,13 @@ void TMainWinFrm::Init()
 void TMainWinFrm::startupLoading()
 {
     SetBgColor();
+    // The screens read the local knowledge as soon as they are built (the first
+    // option page), so the installation's choice of file is known before.
+    const AppSettings settings = m_session.settings();
+    const QString version = settings.version();
+    m_session.setSqlLiteTag(settings.sqlLiteTag());
+    if (!version.isEmpty())
+        lblVer->setText(QStringLiteral("澄砚AI经方系统 v") + version);
     if (!m_workAreaBuilt) {
         m_workAreaBuilt = true;
         for (const auto &builder : std::as_const(m_builders))
@@ -593,12 +632,6 @@ void TMainWinFrm::startupLoading()
     placeOverlays();
     pnlLoadData->show();
     pnlLoadData->raise();
-
-    const AppSettings settings = m_session.settings();
-    const QString version = settings.version();
-    m_session.setSqlLiteTag(settings.sqlLiteTag());
-    if (!version.isEmpty())
-        lblVer->setText(QStringLiteral("澄砚AI经方系统 v") + version);
 
     pnlLoadData->runAll();
 }
@@ -627,6 +660,9 @@ void TMainWinFrm::placeOverlays()
 
 bool TMainWinFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The pointer on the lookup box gives it the focus.
+    if (watched == edtS && event->type() == QEvent::Enter)
+        edtS->setFocus();
     if (event->type() == QEvent::Wheel && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this)
         return routeWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());

@@ -70,10 +70,15 @@ public:
     void setOrderTabShown(OrderPage page, bool shown);
     QString orderTabCaption(OrderPage page) const;
     void dockOptionPanel(OptionPage page, QWidget *panel);
+    // The result list of the knowledge lookup, under the lookup box edtS.
+    void dockLookupList(QWidget *list);
     // Runs once, in the start-up loading, before the data is loaded: creates and docks the screens.
     void addWorkAreaBuilder(std::function<void(TMainWinFrm &)> builder);
     void showOrderPage(OrderPage page);
     void showOptionPage(OptionPage page);
+    // Shows the knowledge lookup's list panel pnlS1 on top; Panel2Click hides it and empties edtS.
+    void showLookupList();
+    void Panel2Click();
     OrderPage currentOrderPage() const;
 
     void setStartupLoaders(StartupLoaders loaders);
@@ -105,6 +110,12 @@ public:
     static constexpr QSize MinimumWorkSize{1280, 720};
     void toggleSize();
 
+Q_SIGNALS:
+    // An option title clicked (pnlTit1Click ...): its page is shown right after.
+    void optionPageOpened(TMainWinFrm::OptionPage page, const QString &className);
+    // The text of the knowledge lookup box edtS changed.
+    void lookupEdited(const QString &text);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -115,6 +126,7 @@ private:
     void buildTopBar();
     void buildWorkArea();
     void buildMenu();
+    void buildLookupPanel();
     void Init();
     void startupLoading();
     void placeOverlays();
@@ -144,6 +156,7 @@ private:
     QLabel *lblVer;
     QLineEdit *edtS;
     QWidget *pnlS1;
+    ClickLabel *Panel2;
     ClickLabel *pnlSet;
     ClickLabel *imgSet;
     ClickLabel *lblSet;

@@ -5,9 +5,15 @@
 #include "app/TMainWinFrm.h"
 #include "app/TUptPwdFrm.h"
 #include "consult/ConsultationPresenter.h"
+#include "consult/KnowledgeLookup.h"
+#include "consult/ui/ExplanationPages.h"
+#include "consult/ui/KnowledgeLookupList.h"
+#include "consult/ui/OptionPanels.h"
 #include "consult/ui/TAiMainFrm.h"
+#include "consult/ui/TSymOptionFrm.h"
 #include "consult/ui/TSynFrm.h"
 #include "data/AppSettings.h"
+#include "engine/KnowledgePages.h"
 #include "records/PatientPanel.h"
 #include "records/RegistrationForm.h"
 #include "records/ui/PatientBar.h"
@@ -18,9 +24,7 @@
 #include "rx/ui/TPre_mfrm.h"
 #include "widgets/MessageService.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 Workstation::Workstation(const AppPaths &paths)
     : m_paths(paths)
@@ -32,8 +36,10 @@ Workstation::Workstation(const AppPaths &paths)
     m_main = std::make_unique<TMainWinFrm>(m_session);
     m_login = std::make_unique<TLoginFrm>(m_session, *m_main);
     wireStartupLoaders();
+    m_explanations = std::make_unique<ExplanationPages>(m_session, m_main.get());
     wireMenu();
     wireConsultation();
+    wireLookup();
     wireOrders();
     wirePatients();
 }
@@ -74,14 +80,50 @@ void Workstation::wireStartupLoaders()
     });
 }
 
-// The consultation screen and its result panel, docked when the main window first shows.
+// The consultation screen, its result panel and the option pages, docked when
+// the main window first shows.
 void Workstation::wireConsultation()
 {
     m_consultation = std::make_unique<ConsultationPresenter>(m_session);
+    m_options = new OptionPanels(m_session, *m_consultation, m_main.get());
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
-        main.dockConsultation(new TAiMainFrm(m_session, *m_consultation));
-        main.dockSyndromePanel(new TSynFrm(m_session, *m_consultation));
+        auto *screen = new TAiMainFrm(m_session, *m_consultation);
+        auto *result = new TSynFrm(*m_consultation);
+        main.dockConsultation(screen);
+        main.dockSyndromePanel(result);
+        QObject::connect(result, &TSynFrm::explanationRequested, result, [this](const QString &page) { m_explanations->open(page); });
+        wireOptionPages(main, screen);
     });
+}
+
+// The "问诊" page is there from the start; the others are made on their first
+// title click. Entered findings lead to the same follow-up and picture windows.
+void Workstation::wireOptionPages(TMainWinFrm &main, TAiMainFrm *screen)
+{
+    main.dockOptionPanel(TMainWinFrm::OptionPage::Sym, m_options->createPage(QStringLiteral("问诊")));
+    QObject::connect(&main, &TMainWinFrm::optionPageOpened, screen,
+                     [this, &main, screen](TMainWinFrm::OptionPage page, const QString &className) {
+                         screen->focusSearch();
+                         if (!m_options->page(className))
+                             main.dockOptionPanel(page, m_options->createPage(className));
+                     });
+    QObject::connect(screen, &TAiMainFrm::followUpRequested, m_options, &OptionPanels::openFollowUps);
+    QObject::connect(screen, &TAiMainFrm::pictureRequested, m_options, &OptionPanels::openTonguePicture);
+}
+
+// The knowledge lookup of the top bar: its list under the box, a chosen entry's page.
+void Workstation::wireLookup()
+{
+    m_lookup = std::make_unique<KnowledgeLookup>(m_session.knowledge().aliases());
+    auto *lstS1 = new KnowledgeLookupList(*m_lookup);
+    m_main->dockLookupList(lstS1);
+    QObject::connect(m_main.get(), &TMainWinFrm::lookupEdited, lstS1, [this](const QString &text) {
+        m_lookup->search(text);
+        // A text found nowhere empties the list but leaves the panel as it is.
+        if (m_lookup->rowCount() > 0)
+            m_main->showLookupList();
+    });
+    QObject::connect(lstS1, &KnowledgeLookupList::pageRequested, lstS1, [this](const QString &page) { m_explanations->open(page); });
 }
 
 // The prescription pads and the therapy order with its scheme tree, docked on
@@ -172,13 +214,7 @@ TRegAddFrm &Workstation::openRegistration()
 void Workstation::wireMenu()
 {
     m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
-    m_main->setMenuAction(QStringLiteral("N1"), [this] {
-        const QString site = m_session.settings().knowledgeSiteUrl();
-        if (site.isEmpty())
-            ShowMessage(TMainWinFrm::NotAvailableText);
-        else
-            QDesktopServices::openUrl(QUrl(site + QStringLiteral("/help_ai.html")));
-    });
+    m_main->setMenuAction(QStringLiteral("N1"), [this] { m_explanations->open(knowledgepages::HelpPage); });
 }
 
 void Workstation::openPasswordChange()

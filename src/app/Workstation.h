@@ -12,7 +12,11 @@
 
 class ConsultationPresenter;
 class ConsultationVisit;
+class ExplanationPages;
+class KnowledgeLookup;
+class OptionPanels;
 class PrescriptionOrders;
+class TAiMainFrm;
 class TLoginFrm;
 class TMainWinFrm;
 class TRegAddFrm;
@@ -53,6 +57,8 @@ private:
     void wireStartupLoaders();
     void wireMenu();
     void wireConsultation();
+    void wireOptionPages(TMainWinFrm &main, TAiMainFrm *screen);
+    void wireLookup();
     void wireOrders();
     void wirePatients();
     void clearScreen();
@@ -64,6 +70,8 @@ private:
     TDMServer m_db;
     ClinicSession m_session;
     std::unique_ptr<ConsultationPresenter> m_consultation;
+    std::unique_ptr<KnowledgeLookup> m_lookup;
+    std::unique_ptr<ExplanationPages> m_explanations;
     std::unique_ptr<PrescriptionOrders> m_orders;
     std::unique_ptr<records::PatientPanel> m_patients;
     std::unique_ptr<ConsultationVisit> m_visit;
@@ -72,4 +80,5 @@ private:
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;
+    OptionPanels *m_options = nullptr; // owned by the main window
 };

@@ -23,3 +23,5 @@ QString AppPaths::settingsFile() const { return file(QStringLiteral("db/set.ini"
 QString AppPaths::localSqliteFile() const { return file(QStringLiteral("db/cy.db")); }
 QString AppPaths::localAccessFile() const { return file(QStringLiteral("db/loc.mdb")); }
 QString AppPaths::serverDir() const { return file(QStringLiteral("db/server")); }
+QString AppPaths::knowledgePagesDir() const { return file(QStringLiteral("web")); }
+QString AppPaths::tonguePicturesDir() const { return file(QStringLiteral("image/tongue")); }

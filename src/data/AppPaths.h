@@ -17,6 +17,8 @@ public:
     QString localSqliteFile() const; // root/db/cy.db
     QString localAccessFile() const; // root/db/loc.mdb
     QString serverDir() const;       // root/db/server, the embedded central server
+    QString knowledgePagesDir() const; // root/web, the local explanation pages
+    QString tonguePicturesDir() const; // root/image/tongue
     QString file(const QString &relative) const;
 
 private:

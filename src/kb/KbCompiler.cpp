@@ -15,10 +15,11 @@ namespace kb {
 namespace {
 
 const QStringList OptionPageNames = {"主诉", "望诊", "闻诊", "问诊", "舌象", "脉象", "妇科"};
-const int MaxOptionRows = 149;   // what a page reads from the SQLite file
+const int MaxOptionRows = 150;   // what a page reads
 const int MaxOptionTitles = 20;
 const int MaxFollowUpRows = 100;
 const int DiagnosisClass = 9;
+const int TongueClass = 5;
 const QString SchemeClass = QStringLiteral("针灸方案");
 const QString AcupointClass = QStringLiteral("针灸");
 const int DoseDigits = 3; // doses as low as 0.003 g
@@ -53,6 +54,7 @@ public:
         indexAcupoints();
         indexTreatments();
         indexSyndromes();
+        indexTonguePictures();
         CompiledKb out;
         out.local = {aliases(), options(), followUps(), ope(), symptomAcu(), localPre(), tree(), herbSafety(), herbPairs(), safetyFindings()};
         out.catalog = {syn(), catalogPre(), synPre(), preAdjust(), preHerbGroups()};
@@ -70,6 +72,7 @@ private:
     QHash<int, const Finding *> m_findingById;
     QSet<QString> m_codes;
     QSet<int> m_withFollowUps;
+    QSet<int> m_withPictures;
     QHash<QString, const Herb *> m_herbByName;
     QHash<QString, QString> m_herbNameById;
     QHash<QString, const Formula *> m_formulaByName;
@@ -309,6 +312,22 @@ private:
                 if (!t || t->className != SchemeClass)
                     m_problems.add(s.at, QStringLiteral("unknown acupuncture scheme \"%1\"").arg(s.acu));
             }
+        }
+    }
+
+    void indexTonguePictures()
+    {
+        for (const TonguePicture &p : m_model.tonguePictures) {
+            const Finding *f = finding(p.finding, p.at);
+            if (!f)
+                continue;
+            if (f->classId != TongueClass)
+                m_problems.add(p.at, QStringLiteral("%1 is no tongue finding").arg(p.finding));
+            else if (m_withPictures.contains(f->id))
+                m_problems.add(p.at, QStringLiteral("%1 has a picture twice").arg(p.finding));
+            if (p.finding != f->name)
+                m_problems.add(p.at, QStringLiteral("name the picture by the standard name %1").arg(f->name));
+            m_withPictures.insert(f->id);
         }
     }
 
@@ -556,7 +575,7 @@ private:
         if (!f)
             return {item.title, 0, QString(), QString(), QString(), 0, "0", "0"};
         return {QString(), f->id, enc(f->name), f->gender, mutexOf(*f), f->classId,
-                m_withFollowUps.contains(f->id) ? "1" : "0", "0"};
+                m_withFollowUps.contains(f->id) ? "1" : "0", m_withPictures.contains(f->id) ? "1" : "0"};
     }
 
     void checkRows(const OptionPage &page, int rows, int titles, int maxRows) const

@@ -166,6 +166,18 @@ struct SafetyFinding
     SourceRef at;
 };
 
+// A tongue picture drawn by the picture generator: the tongue finding it shows,
+// the colours of the body and the coating, and what marks the picture.
+struct TonguePicture
+{
+    QString finding;
+    QString body;    // "#RRGGBB"
+    QString coating; // "#RRGGBB"; empty: no coating
+    int coat = 0;    // 0 none, 1 thin, 2 thick, 3 greasy
+    QStringList marks;
+    SourceRef at;
+};
+
 struct TreeLine
 {
     int depth = 0;
@@ -200,6 +212,7 @@ struct KbModel
     QList<Adjustment> adjustments;
     QList<Incompatibility> incompatibilities;
     QList<SafetyFinding> safetyFindings;
+    QList<TonguePicture> tonguePictures;
     QList<TreeLine> therapyTree;
     QList<Department> departments;
     QList<ShopItem> patentMedicines;

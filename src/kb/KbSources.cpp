@@ -23,6 +23,14 @@ bool Herb::inUse() const
     return grade != QLatin1String("大毒") && !toxicity.contains(QStringLiteral("只供外用"));
 }
 
+const QStringList &tonguePictureMarks()
+{
+    static const QStringList marks{QStringLiteral("胖大"), QStringLiteral("瘦薄"), QStringLiteral("齿痕"),
+                                   QStringLiteral("裂纹"), QStringLiteral("瘀斑"), QStringLiteral("尖红"),
+                                   QStringLiteral("边红"), QStringLiteral("剥落"), QStringLiteral("少苔")};
+    return marks;
+}
+
 namespace {
 
 class Reader
@@ -388,6 +396,31 @@ void readSafetyFindings(Reader &r, KbModel &m)
     }
 }
 
+void readTonguePictures(Reader &r, KbModel &m)
+{
+    static const QStringList Marks = tonguePictureMarks();
+    const TsvFile t = r.table(QStringLiteral("tongue_pictures.tsv"), "finding body coating coat marks");
+    for (const auto &row : t.rows()) {
+        TonguePicture p;
+        p.at = t.at(row);
+        p.finding = t.cell(row, "finding");
+        p.body = t.cell(row, "body");
+        p.coating = t.cell(row, "coating");
+        static const QRegularExpression Colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+        for (const QString &colour : p.coating.isEmpty() ? QStringList{p.body} : QStringList{p.body, p.coating}) {
+            if (!Colour.match(colour).hasMatch())
+                r.problems().add(p.at, QStringLiteral("\"%1\" is no colour #RRGGBB").arg(colour));
+        }
+        p.coat = r.number(t.cell(row, "coat"), p.at, QStringLiteral("coat"), 0, 3);
+        p.marks = splitList(t.cell(row, "marks"));
+        for (const QString &mark : std::as_const(p.marks)) {
+            if (!Marks.contains(mark))
+                r.problems().add(p.at, QStringLiteral("unknown mark \"%1\" (known: %2)").arg(mark, Marks.join(QChar(0x3001))));
+        }
+        m.tonguePictures.append(p);
+    }
+}
+
 void readTree(Reader &r, KbModel &m)
 {
     const QString file = r.path(QStringLiteral("therapy_tree.txt"));
@@ -429,6 +462,14 @@ QList<ShopItem> readShop(Reader &r, const QString &name, bool withDosage)
 
 } // namespace
 
+QList<TonguePicture> readTonguePictures(const QString &dir, Problems &problems)
+{
+    Reader r(dir, problems);
+    KbModel m;
+    readTonguePictures(r, m);
+    return m.tonguePictures;
+}
+
 KbModel readSources(const QString &dir, Problems &problems)
 {
     Reader r(dir, problems);
@@ -445,6 +486,7 @@ KbModel readSources(const QString &dir, Problems &problems)
     readAdjustments(r, m);
     readIncompatibilities(r, m);
     readSafetyFindings(r, m);
+    readTonguePictures(r, m);
     readTree(r, m);
     const TsvFile deps = r.table(QStringLiteral("departments.tsv"), "id name");
     for (const auto &row : deps.rows())

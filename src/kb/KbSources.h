@@ -9,6 +9,12 @@ namespace kb {
 // resolved later by KbCompiler.
 KbModel readSources(const QString &dir, Problems &problems);
 
+// Only the tongue pictures (tongue_pictures.tsv), for the picture generator.
+QList<TonguePicture> readTonguePictures(const QString &dir, Problems &problems);
+
+// The marks a tongue picture may carry.
+const QStringList &tonguePictureMarks();
+
 // Splits a list cell written with "、" (empty cell: empty list).
 QStringList splitList(const QString &cell);
 

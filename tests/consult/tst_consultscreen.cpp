@@ -22,7 +22,7 @@ struct Screen
     explicit Screen(testsupport::KnowledgeWorld &world)
         : presenter(world.session())
         , consultation(world.session(), presenter, &window)
-        , result(world.session(), presenter, &window)
+        , result(presenter, &window)
     {
         world.session().setPatient({0, QStringLiteral("王五"), QStringLiteral("男"), QStringLiteral("30")});
         auto *row = new QHBoxLayout(&window);

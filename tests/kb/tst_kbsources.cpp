@@ -92,6 +92,9 @@ private Q_SLOTS:
         QTest::newRow("incompatibility names a form") << "incompatibilities.tsv" << "十九畏\t炙甘草\t海藻 <<\n" << "name the base herb";
         QTest::newRow("safety finding") << "safety_findings.tsv" << "妊娠\t无此症 <<\n" << "unknown finding";
         QTest::newRow("therapy tree scheme") << "therapy_tree.txt" << "\t\t无此方案 <<\n" << "no scheme";
+        QTest::newRow("tongue picture of another finding") << "tongue_pictures.tsv" << "发热\t#D9868A\t#F3EFE8\t1\t <<\n" << "no tongue finding";
+        QTest::newRow("tongue picture colour") << "tongue_pictures.tsv" << "苔润\t红色\t\t0\t <<\n" << "no colour";
+        QTest::newRow("tongue picture mark") << "tongue_pictures.tsv" << "苔润\t#D9868A\t#F3EFE8\t1\t发光 <<\n" << "unknown mark";
     }
 
     void brokenRuleIsReportedAtItsLine()

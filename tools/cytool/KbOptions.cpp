@@ -87,10 +87,13 @@ std::optional<Central> central(const QCommandLineParser &p, bool create, QString
     return Central{DbConnection::central(*config, create), config->describe(), config->isPostgres()};
 }
 
-bool compile(const QCommandLineParser &p, const TextCipher &cipher, kb::CompiledKb *out, kb::Problems *problems)
+bool compile(const QCommandLineParser &p, const TextCipher &cipher, kb::CompiledKb *out, kb::Problems *problems,
+             kb::KbModel *model)
 {
-    const kb::KbModel model = kb::readSources(sourceDir(p), *problems);
-    *out = kb::compileKb(model, cipher, *problems);
+    const kb::KbModel read = kb::readSources(sourceDir(p), *problems);
+    *out = kb::compileKb(read, cipher, *problems);
+    if (model)
+        *model = read;
     return problems->isEmpty();
 }
 

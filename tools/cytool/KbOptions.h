@@ -38,7 +38,9 @@ std::optional<ServerConfig> serverConfig(const QCommandLineParser &p, bool creat
 std::optional<Central> central(const QCommandLineParser &p, bool create, QString *error);
 
 // Reads and compiles the sources; false (with the problems) when they have errors.
-bool compile(const QCommandLineParser &p, const TextCipher &cipher, kb::CompiledKb *out, kb::Problems *problems);
+// The sources as read go to model when one is given.
+bool compile(const QCommandLineParser &p, const TextCipher &cipher, kb::CompiledKb *out, kb::Problems *problems,
+             kb::KbModel *model = nullptr);
 void printProblems(const kb::Problems &problems, bool json);
 
 } // namespace kbcli

@@ -8,7 +8,7 @@
 
 static const std::vector<Command> commands = {
     {"db", "create, upgrade or check the central server and the local knowledge file", runDb},
-    {"kb", "check the knowledge sources and build the knowledge databases", runKb},
+    {"kb", "check the knowledge sources, build the knowledge databases and write the explanation pages", runKb},
     {"demo", "seed the demo clinic, or add demo patients and visits to it", runDemo},
     {"audit", "who changed a patient or a visit, and when", runAudit},
     {"loadtest", "workstations registering visits at once; counts duplicates and lost visits", runLoadTest},

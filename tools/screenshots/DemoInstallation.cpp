@@ -7,6 +7,8 @@
 #include "widgets/Look.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,12 +62,18 @@ std::optional<QJsonObject> prepareInstallation(const AppPaths &paths)
         {"db", "init", "--sqlite", paths.serverDir()},
         {"db", "init", "--local", paths.localSqliteFile()},
         {"kb", "build", "--kb", kb, "--settings", ini, "--local", paths.localSqliteFile(), "--sqlite", paths.serverDir()},
+        {"kb", "pages", "--kb", kb, "--out", paths.knowledgePagesDir()},
         {"demo", "seed", "--kb", kb, "--settings", ini, "--sqlite", paths.serverDir(), "--json"}};
     std::optional<QByteArray> output;
     for (const QStringList &step : steps) {
         if (output = runCytool(step); !output)
             return std::nullopt;
     }
+    // The tongue pictures the build drew beside the programs.
+    const QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/image/tongue"));
+    QDir().mkpath(paths.tonguePicturesDir());
+    for (const QString &name : pictures.entryList(QDir::Files))
+        QFile::copy(pictures.filePath(name), QDir(paths.tonguePicturesDir()).filePath(name));
     return QJsonDocument::fromJson(*output).object();
 }
 

@@ -80,5 +80,6 @@ private:
 bool shootUpdater(ShotSheet &sheet);
 bool shootShell(ShotSheet &sheet);
 bool shootConsultation(ShotSheet &sheet);
+bool shootOptions(ShotSheet &sheet);
 bool shootPrescriptions(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);

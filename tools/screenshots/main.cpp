@@ -23,6 +23,7 @@ const std::vector<Shot> shots = {
     {"updater", shootUpdater},
     {"shell", shootShell},
     {"consult", shootConsultation},
+    {"options", shootOptions},
     {"rx", shootPrescriptions},
     {"patients", shootPatients},
 };

@@ -1,6 +1,7 @@
 #include "consult/ui/TAiMainFrm.h"
 
 #include "consult/ConsultationPresenter.h"
+#include "consult/TonguePictures.h"
 #include "consult/ui/TSelSymFra.h"
 #include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
@@ -232,12 +233,20 @@ void TAiMainFrm::showArea(Area area)
     }
     view.chips.clear();
     const QList<analysis::Finding> &findings = m_presenter.findings().area(area);
+    const TonguePictures pictures(m_session.paths());
     for (qsizetype i = 0; i < findings.size(); ++i) {
         const analysis::Finding &f = findings[i];
         auto *chip = new TSelSymFra(view.panel);
         chip->setObjectName(QStringLiteral("gb_%1_%2").arg(int(area)).arg(i + 1));
         chip->setName(chipText(findings, i));
         chip->setPrimary(f.primary);
+        chip->setFollowUpShown(f.childTag == u"1");
+        if (area == Area::Tongue) {
+            const QString standard = m_session.knowledge().aliases().GetSymNameById(f.id);
+            const QString name = standard.isEmpty() ? f.label.trimmed() : standard;
+            chip->setPicturesShown(pictures.has(name));
+            connect(chip, &TSelSymFra::pictureRequested, this, [this, name] { Q_EMIT pictureRequested(name); });
+        }
         view.flow->insertWidget(int(i), chip);
         chip->show();
         connect(chip, &TSelSymFra::clicked, this, [this, area, id = f.id, classId = f.classId] {
@@ -245,6 +254,9 @@ void TAiMainFrm::showArea(Area area)
         });
         connect(chip, &TSelSymFra::removeRequested, this, [this, area, id = f.id, classId = f.classId] {
             m_presenter.removeFinding(area, id, classId);
+        });
+        connect(chip, &TSelSymFra::followUpRequested, this, [this, name = f.label.trimmed(), id = f.id] {
+            Q_EMIT followUpRequested(name, id);
         });
         view.chips << chip;
     }
@@ -362,4 +374,9 @@ bool TAiMainFrm::eventFilter(QObject *watched, QEvent *event)
 void TAiMainFrm::ClearSym()
 {
     m_presenter.clear();
+}
+
+void TAiMainFrm::focusSearch()
+{
+    edtSearch->setFocus();
 }

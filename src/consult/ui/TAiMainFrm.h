@@ -30,6 +30,14 @@ public:
 
     // ClearSym.
     void ClearSym();
+    // Gives the finding search box the focus (a category tab was opened).
+    void focusSearch();
+
+Q_SIGNALS:
+    // The follow-up image of an entered finding: its follow-up options.
+    void followUpRequested(const QString &name, const QString &id);
+    // The picture image of an entered tongue finding.
+    void pictureRequested(const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

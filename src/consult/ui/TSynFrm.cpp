@@ -4,15 +4,11 @@
 #include "consult/ui/TDiseaseItemFra.h"
 #include "consult/ui/TPreNameFrame.h"
 #include "consult/ui/TTabooFrm.h"
-#include "data/AppSettings.h"
-#include "session/ClinicSession.h"
+#include "engine/KnowledgePages.h"
 #include "widgets/Look.h"
-#include "widgets/MessageService.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QScrollArea>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,9 +23,8 @@ QLabel *sectionTitle(const QString &name, const QString &text, QWidget *parent)
 
 } // namespace
 
-TSynFrm::TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidget *parent)
+TSynFrm::TSynFrm(ConsultationPresenter &presenter, QWidget *parent)
     : QWidget(parent)
-    , m_session(session)
     , m_presenter(presenter)
 {
     setObjectName(QStringLiteral("TSynFrm"));
@@ -72,7 +67,8 @@ TSynFrm::TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidg
         all->addWidget(card);
         connect(card, &TDiseaseItemFra::formulaClicked, this, [this, i](int line) { m_presenter.openCardFormula(i - 1, line); });
         connect(card, &TDiseaseItemFra::tabooClicked, this, &TSynFrm::showWarnings);
-        connect(card, &TDiseaseItemFra::helpClicked, this, &TSynFrm::openExplanation);
+        connect(card, &TDiseaseItemFra::helpClicked, this,
+                [this](int syndromeId) { Q_EMIT explanationRequested(knowledgepages::syndromePage(syndromeId)); });
         arrSyn << card;
     }
     all->addStretch(1);
@@ -123,15 +119,4 @@ void TSynFrm::showWarnings(const QString &taboo)
     if (!m_taboo)
         m_taboo = new TTabooFrm(window());
     m_taboo->showWarnings(taboo);
-}
-
-// The syndrome's page on the knowledge web site.
-void TSynFrm::openExplanation(int syndromeId)
-{
-    const QString site = m_session.settings().knowledgeSiteUrl();
-    if (site.isEmpty()) {
-        ShowMessage(QStringLiteral("该功能尚未开放"));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl(site + QStringLiteral("/syn/%1.html").arg(syndromeId)));
 }

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class ClinicSession;
 class ConsultationPresenter;
 class QLabel;
 class TDiseaseItemFra;
@@ -18,17 +17,19 @@ class TSynFrm : public QWidget
 {
     Q_OBJECT
 public:
-    TSynFrm(ClinicSession &session, ConsultationPresenter &presenter, QWidget *parent = nullptr);
+    explicit TSynFrm(ConsultationPresenter &presenter, QWidget *parent = nullptr);
 
     // ClearResult.
     void ClearResult();
 
+Q_SIGNALS:
+    // A card's help image: the explanation page of its syndrome ("/syn/ID.html").
+    void explanationRequested(const QString &page);
+
 private:
     void showResult();
     void showWarnings(const QString &taboo);
-    void openExplanation(int syndromeId);
 
-    ClinicSession &m_session;
     ConsultationPresenter &m_presenter;
     QLabel *pnlSynAITit;
     QWidget *pnlSynAll;

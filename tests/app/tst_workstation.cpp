@@ -1,0 +1,187 @@
+// The workstation's wiring of the option pages, their windows, the knowledge
+// lookup and the explanation pages, over an installation of the knowledge base
+// built from kb/ (embedded server).
+#include "app/TMainWinFrm.h"
+#include "app/Workstation.h"
+#include "consult/ConsultationPresenter.h"
+#include "consult/ui/TSelSymFra.h"
+#include "consult/ui/TSymOptionFrm.h"
+#include "data/AppSettings.h"
+#include "data/IniFile.h"
+#include "kb/KbPages.h"
+#include "support/KnowledgeWorld.h"
+#include "support/RecordingMessages.h"
+#include "support/Widgets.h"
+#include "widgets/TBaseFrm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+QList<TSymOptionFrm *> pagesIn(const QWidget *main, const QString &tab)
+{
+    return child(main, tab)->findChildren<TSymOptionFrm *>();
+}
+
+TBaseFrm *shownWindow(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return qobject_cast<TBaseFrm *>(w);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestWorkstation : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::KnowledgeWorld> m_world;
+    std::unique_ptr<Workstation> m_workstation;
+    RecordingMessages *m_messages = nullptr;
+
+    TMainWinFrm &main() { return m_workstation->mainWindow(); }
+
+    void lookUp(const QString &text)
+    {
+        child<QLineEdit>(&main(), QStringLiteral("edtS"))->setText(text);
+    }
+
+    // Enter on the lookup's entry of that name.
+    void choose(const QString &name)
+    {
+        auto *list = child<QListView>(&main(), QStringLiteral("lstS1"));
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        list->setCurrentIndex(found.first());
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    // The installation reads its knowledge from the SQLite file; the session
+    // learns it only when the main window first shows.
+    void initTestCase()
+    {
+        m_world = std::make_unique<testsupport::KnowledgeWorld>(QStringLiteral("sqlite"));
+        QVERIFY2(m_world->isValid(), qPrintable(m_world->error()));
+        const AppPaths paths = m_world->server().paths();
+        AppSettings settings(paths);
+        settings.file().writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"));
+        settings.file().writeString(QStringLiteral("CIPHER"), QStringLiteral("Key"), testsupport::KnowledgeWorld::cipherKey());
+        m_messages = new RecordingMessages;
+        m_workstation = std::make_unique<Workstation>(paths);
+        ClinicSession &session = m_workstation->session();
+        QCOMPARE(session.sqlLiteTag(), 0);
+        session.setLogin(m_world->session().login());
+        main().show();
+        auto *aiStep = child<QLabel>(&main(), QStringLiteral("lblAI"));
+        QTRY_VERIFY(aiStep->text() != QStringLiteral("AI数据"));
+        QCOMPARE(session.sqlLiteTag(), 1);
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'\n')));
+        session.setPatient({0, QStringLiteral("王五"), QStringLiteral("男"), QStringLiteral("30")});
+    }
+
+    void init() { m_messages->shown.clear(); }
+
+    void cleanupTestCase()
+    {
+        m_workstation.reset();
+        delete m_messages;
+    }
+
+    // "问诊" is filled at start from the file the settings name; the other pages
+    // are made once, on their first title click.
+    void optionPagesAreMadeOnceOnTheirFirstClick()
+    {
+        const QList<TSymOptionFrm *> inquiry = pagesIn(&main(), QStringLiteral("tsSym"));
+        QCOMPARE(inquiry.size(), 1);
+        QVERIFY(inquiry.first()->model().rowCount() > 100);
+        QVERIFY(pagesIn(&main(), QStringLiteral("tsZhusu")).isEmpty());
+
+        auto *title = child(&main(), QStringLiteral("pnlTit1"));
+        QTest::mouseClick(title, Qt::LeftButton);
+        QTest::mouseClick(title, Qt::LeftButton);
+        const QList<TSymOptionFrm *> chief = pagesIn(&main(), QStringLiteral("tsZhusu"));
+        QCOMPARE(chief.size(), 1);
+        QCOMPARE(chief.first()->className(), QStringLiteral("主诉"));
+        QVERIFY(chief.first()->model().rowCount() > 10);
+        QCOMPARE(child<QStackedWidget>(&main(), QStringLiteral("pg"))->currentWidget()->objectName(), QStringLiteral("tsZhusu"));
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    void lookupListShowsAndCloses()
+    {
+        QWidget *panel = child(&main(), QStringLiteral("pnlS1"));
+        auto *list = child<QListView>(&main(), QStringLiteral("lstS1"));
+        lookUp(QStringLiteral("麻黄"));
+        QVERIFY(panel->isVisible());
+        QVERIFY(!list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("麻黄汤"), 1, Qt::MatchExactly).isEmpty());
+        // A text found nowhere empties the list; the panel stays.
+        lookUp(QStringLiteral("没有这个"));
+        QCOMPARE(list->model()->rowCount(), 0);
+        QVERIFY(panel->isVisible());
+        QTest::mouseClick(child(panel, QStringLiteral("Panel2")), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(child<QLineEdit>(&main(), QStringLiteral("edtS"))->text().isEmpty());
+    }
+
+    // Without a web site the local pages open in the program's page window; without those the user is told.
+    void explanationsOpenTheLocalPages()
+    {
+        lookUp(QStringLiteral("麻黄汤"));
+        choose(QStringLiteral("麻黄汤"));
+        QCOMPARE(m_messages->shown, QStringList{QStringLiteral("该功能尚未开放")});
+        QVERIFY(!shownWindow(QStringLiteral("TKnowledgePageFrm")));
+
+        QString error;
+        QVERIFY2(kb::writePages(kb::renderPages(m_world->model()), m_world->server().paths().knowledgePagesDir(), &error), qPrintable(error));
+        choose(QStringLiteral("麻黄汤"));
+        TBaseFrm *pageWindow = shownWindow(QStringLiteral("TKnowledgePageFrm"));
+        QVERIFY(pageWindow);
+        QCOMPARE(pageWindow->title(), QStringLiteral("麻黄汤 - 方剂"));
+
+        main().functionMenu()->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+        QCOMPARE(pageWindow->title(), QStringLiteral("使用帮助 - 智能辨证"));
+
+        // A syndrome card's help image.
+        ConsultationPresenter &presenter = m_workstation->consultation();
+        for (const QString &name : {QStringLiteral("恶寒重发热轻"), QStringLiteral("无汗"), QStringLiteral("苔薄白"), QStringLiteral("脉浮紧")}) {
+            presenter.searchFindings(name);
+            presenter.chooseResult(0);
+        }
+        QVERIFY(!presenter.result().cards.isEmpty());
+        QTest::mouseClick(child(child(&main(), QStringLiteral("Syn1")), QStringLiteral("imgHelp")), Qt::LeftButton);
+        QCOMPARE(pageWindow->title(), presenter.result().cards.first().name + QStringLiteral(" - 证候"));
+        QCOMPARE(m_messages->shown.size(), 1);
+        presenter.clear();
+    }
+
+    // The follow-up image of an entered finding opens the follow-up window.
+    void enteredFindingOpensItsFollowUps()
+    {
+        ConsultationPresenter &presenter = m_workstation->consultation();
+        presenter.searchFindings(QStringLiteral("发热"));
+        presenter.chooseResult(0);
+        TSelSymFra *chip = child(&main(), QStringLiteral("pnlSym"))->findChild<TSelSymFra *>();
+        QVERIFY(chip);
+        QWidget *image = chip->findChild<QWidget *>(QStringLiteral("imgAdd"));
+        QTRY_VERIFY(image->isVisible());
+        pointerEnters(image);
+        QTest::mouseClick(chip->findChild<QWidget *>(QStringLiteral("imgAdd1")), Qt::LeftButton);
+        TBaseFrm *followUps = shownWindow(QStringLiteral("HintOptionFrm"));
+        QVERIFY(followUps);
+        QCOMPARE(followUps->title(), QStringLiteral("【发热】问诊提示"));
+        presenter.clear();
+    }
+};
+
+QTEST_MAIN(TestWorkstation)
+#include "tst_workstation.moc"
