@@ -2,6 +2,8 @@
 
 #include "data/DelimitedText.h"
 
+#include <limits>
+
 namespace rules {
 
 QString FmtId(const QString &id)
@@ -27,7 +29,10 @@ std::optional<int> digits(QStringView text)
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        const int digit = c.unicode() - u'0';
+        if (value > (std::numeric_limits<int>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
     }
     return value;
 }

@@ -48,7 +48,7 @@ void forEachCode(QStringView codes, Visit visit)
 }
 
 // A decimal number of one or more characters, every one a digit "0"-"9"; nullopt otherwise
-// (also for an empty text).
+// (also for an empty text and for a number beyond the range of int).
 std::optional<int> digits(QStringView text);
 
 // The character at a 0-based position, or a null character outside the text.

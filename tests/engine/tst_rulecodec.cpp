@@ -7,7 +7,7 @@
 // the writers never produce read as errors.
 namespace {
 
-enum class Kind { Code, MainString, GroupSlots, ScoringGroup, Rule, Flag, HerbList, GroupRule };
+enum class Kind { Code, Number, MainString, GroupSlots, ScoringGroup, Rule, Flag, HerbList, GroupRule };
 
 // Written values and readings are lists: the fields of the piece in order; nested lists for
 // the pieces of a piece. An empty reading is a text that does not read.
@@ -44,6 +44,8 @@ QString write(Kind kind, const Value &v)
     switch (kind) {
     case Kind::Code:
         return rules::FmtId(v[0].toInt());
+    case Kind::Number:
+        return QString::number(v[0].toInt());
     case Kind::MainString: {
         QStringList units;
         for (qsizetype i = 0; i < v.size(); i += 5)
@@ -147,6 +149,10 @@ QList<Value> read(Kind kind, const QString &text)
     case Kind::Code: {
         const std::optional<int> id = rules::readCode(text);
         return {id ? Value{*id} : Value()};
+    }
+    case Kind::Number: {
+        const std::optional<int> number = rules::digits(text);
+        return {number ? Value{*number} : Value()};
     }
     case Kind::MainString: {
         const Value byFields = unitsByFields(text);
@@ -265,6 +271,9 @@ private Q_SLOTS:
         reads("code cut short", Kind::Code, "0012", {});
         reads("code with a letter", Kind::Code, "0001a", {});
         reads("empty code", Kind::Code, "", {});
+        roundTrip("largest number", Kind::Number, {2147483647}, "2147483647");
+        reads("number beyond int", Kind::Number, "2147483648", {});
+        reads("digit column read as one number", Kind::Number, "11500001001050008500030001000000300154", {});
 
         // group, first, requirement, weight, id per unit
         roundTrip("unit of group 1", Kind::MainString, {1, true, 0, 0, 1}, "1100x00001");
