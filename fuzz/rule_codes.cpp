@@ -1,14 +1,10 @@
 // The coded rule texts of the knowledge base: every reader of RuleCodec on each line of the
-// input, writer round trips where a text read completely, and one syndrome made of the lines
-// scored by both scorers, which must agree. Lines: 0 SymIdStr, 1 ORValue, 2 Weight,
-// 3 DifferentialDiagnosis, 4 CardinalSymptom, 5 SymModIdStr, 6 MatchModFlag, 7 DecWeightSymIdStr,
-// 8 TestResultSymIdStr, 9 the patient's codes (","), 10 and 11 a formula-group rule's ids and
-// idsNum, 12 a herb list.
+// input, and writer round trips where a text read completely. The lines are laid out as for
+// rule_scoring; lines 1 and 2 are also read as ORValue and Weight, lines 10 and 11 as a
+// formula-group rule's ids and idsNum.
 #include "FuzzInput.h"
 
-#include "engine/ReferenceScorer.h"
 #include "engine/RuleCodec.h"
-#include "engine/SyndromeIndex.h"
 
 #include <QStringList>
 
@@ -102,38 +98,6 @@ void readGroupRule(const QString &ids, const QString &idsNum)
     fuzzCheck(readRuleGroups(writeGroupRule(rule).ids) == groups, "group rule round trip");
 }
 
-void scoreSyndrome(const QStringList &lines)
-{
-    TDisease d;
-    d.Id = 1;
-    d.Name = QStringLiteral("fuzz");
-    d.Dep1 = QStringLiteral("1");
-    d.SymIdStr = lines.value(0);
-    d.ORValue = lines.value(1);
-    d.Weight = lines.value(2);
-    d.DifferentialDiagnosis = lines.value(3);
-    d.CardinalSymptom = lines.value(4);
-    d.SymModIdStr = lines.value(5);
-    d.MatchModFlagStr = lines.value(6);
-    d.DecWeightSymIdStr = lines.value(7);
-    d.TestResultSymIdStr = lines.value(8);
-    d.MatchTestResultFlag = lines.value(6);
-    ScoreRequest request;
-    request.codes = lines.value(9).split(u',');
-    request.depStr = QStringLiteral("1");
-    request.chief = request.codes.value(0);
-    request.outPreLmt = 0;
-    const QList<TDisease> table{d};
-    const ScoreResult plain = reference::GetIllBySymLst(table, request);
-    const ScoreResult fast = SyndromeIndex(table).GetIllBySymLst(request);
-    fuzzCheck(plain.error == fast.error && plain.candidates.size() == fast.candidates.size(), "scorers agree");
-    for (qsizetype c = 0; c < plain.candidates.size(); ++c)
-        fuzzCheck(plain.candidates[c].Id == fast.candidates[c].Id
-                          && plain.candidates[c].SymWeight == fast.candidates[c].SymWeight
-                          && plain.candidates[c].SymCount == fast.candidates[c].SymCount,
-                  "scorers agree on a candidate");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -149,6 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int rate[MainGroupSlots + 1] = {};
     readGroupSlots(lines.value(1), lines.value(2), orDigit, rate);
     readGroupRule(lines.value(10), lines.value(11));
-    scoreSyndrome(lines);
     return 0;
 }
