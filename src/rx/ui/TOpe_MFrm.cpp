@@ -3,25 +3,22 @@
 #include "data/AppSettings.h"
 #include "rx/HerbPriceCatalogue.h"
 #include "rx/TherapyOrder.h"
+#include "rx/ui/OrderRowArea.h"
 #include "rx/ui/OrderSearchPanel.h"
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/THerbModFra.h"
 #include "session/ClinicSession.h"
-#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int RowsPerLine = 4;
 const QString TabHint = QStringLiteral("理疗/针灸");
 
 } // namespace
@@ -34,11 +31,7 @@ TOpe_MFrm::TOpe_MFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget
     setObjectName(QStringLiteral("Ope_MFrm"));
     look::setRole(this, look::Role::WorkArea);
 
-    sbOpe = new QScrollArea(this);
-    sbOpe->setObjectName(QStringLiteral("sbOpe"));
-    sbOpe->setWidgetResizable(true);
-    sbOpe->setFrameShape(QFrame::NoFrame);
-    sbOpe->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbOpe = new OrderRowArea(QStringLiteral("sbOpe"), [this] { order().clear(); }, this);
     pnlSearch = new OrderSearchPanel(QStringLiteral("lstOpe"), QSize(400, 200), this);
     buildRows();
 
@@ -78,32 +71,17 @@ TherapyOrder &TOpe_MFrm::order() const { return m_orders.therapy(); }
 
 void TOpe_MFrm::buildRows()
 {
-    auto *box = new QWidget(sbOpe);
-    look::setRole(box, look::Role::WorkArea);
-    // As many rows side by side as the width takes; the order scrolls only downwards.
-    auto *rows = new FlowLayout(box, 10, 10);
-    rows->setContentsMargins(10, 10, 10, 10);
-    auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("全部删除"), this, [this] { order().clear(); })->setObjectName(QStringLiteral("N1"));
     for (int i = 0; i < TherapyOrder::RowCount; ++i) {
-        auto *row = new THerbModFra(box);
-        row->setObjectName(QStringLiteral("AcuMod%1").arg(i + 1));
+        THerbModFra *row = sbOpe->addRow(QStringLiteral("AcuMod%1").arg(i + 1), pnlSearch,
+                                         [this](int index, const QString &text) { openSearch(index, text); });
         row->setOrderTag(4);
         row->setUnit(QStringLiteral("次"));
-        row->setTypingOpensSearch(true);
         row->setDoseDecimals(0);
         row->setHints(i == 0 ? QStringLiteral("穴位名") : QString(), i == 0 ? QStringLiteral("次数") : QString());
-        row->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(row, &QWidget::customContextMenuRequested, this, [menu, row](QPoint at) { menu->popup(row->mapToGlobal(at)); });
-        connect(row, &THerbModFra::typedForSearch, this, [this, i](const QString &text) { openSearch(i, text); });
-        connect(row, &THerbModFra::listRequested, pnlSearch, &OrderSearchPanel::focusList);
-        connect(row, &THerbModFra::searchClosed, pnlSearch, &OrderSearchPanel::close);
         connect(row, &THerbModFra::deleteClicked, this, [this, i] { order().removeRow(i); });
         connect(row, &THerbModFra::doseEdited, this, [this, i](const QString &count) { order().setCount(i, count); });
-        rows->addWidget(row);
         arrAcu << row;
     }
-    sbOpe->setWidget(box);
 }
 
 QWidget *TOpe_MFrm::buildBar()

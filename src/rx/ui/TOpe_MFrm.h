@@ -3,12 +3,12 @@
 #include <QWidget>
 
 class ClinicSession;
+class OrderRowArea;
 class OrderSearchPanel;
 class PrescriptionOrders;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
-class QScrollArea;
 class THerbModFra;
 class TherapyOrder;
 struct CatalogueItem;
@@ -41,7 +41,7 @@ private:
     ClinicSession &m_session;
     PrescriptionOrders &m_orders;
 
-    QScrollArea *sbOpe;
+    OrderRowArea *sbOpe;
     QList<THerbModFra *> arrAcu;
     QWidget *pnlUseway;
     QPlainTextEdit *mmoUseway;

@@ -2,11 +2,11 @@
 
 #include "rx/PrescriptionPad.h"
 #include "rx/TreatmentKnowledge.h"
+#include "rx/ui/OrderRowArea.h"
 #include "rx/ui/OrderSearchPanel.h"
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/THerbModFra.h"
 #include "session/ClinicSession.h"
-#include "widgets/FlowLayout.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 
@@ -14,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,11 +47,8 @@ TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag
     setObjectName(tag == 2 ? QStringLiteral("Pre_mfrm2") : QStringLiteral("Pre_mfrm1"));
     look::setRole(this, look::Role::WorkArea);
 
-    sbHerb = new QScrollArea(this);
-    sbHerb->setObjectName(QStringLiteral("sbHerb"));
-    sbHerb->setWidgetResizable(true);
-    sbHerb->setFrameShape(QFrame::NoFrame);
-    sbHerb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbHerb = new OrderRowArea(QStringLiteral("sbHerb"), [this] { pad().clear(); }, this);
+    pnlSearch = new OrderSearchPanel(QStringLiteral("lstHerb"), QSize(251, 240), this);
     buildRows();
 
     lblWarn = new QLabel(this);
@@ -70,7 +65,6 @@ TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag
     layout->addWidget(lblWarn);
     layout->addWidget(buildBar());
 
-    pnlSearch = new OrderSearchPanel(QStringLiteral("lstHerb"), QSize(251, 240), this);
     connect(pnlSearch, &OrderSearchPanel::searched, this, &TPre_mfrm::search);
     connect(pnlSearch, &OrderSearchPanel::picked, this, &TPre_mfrm::pick);
 
@@ -84,34 +78,19 @@ PrescriptionPad &TPre_mfrm::pad() const { return m_orders.pad(m_tag); }
 
 void TPre_mfrm::buildRows()
 {
-    auto *box = new QWidget(sbHerb);
-    look::setRole(box, look::Role::WorkArea);
-    // As many rows side by side as the width takes; the pad scrolls only downwards.
-    auto *rows = new FlowLayout(box, 10, 10);
-    rows->setContentsMargins(10, 10, 10, 10);
-    auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("全部删除"), this, [this] { pad().clear(); })->setObjectName(QStringLiteral("N1"));
     for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
-        auto *row = new THerbModFra(box);
-        row->setObjectName(QStringLiteral("herb%1").arg(i + 1));
+        THerbModFra *row = sbHerb->addRow(QStringLiteral("herb%1").arg(i + 1), pnlSearch,
+                                          [this](int index, const QString &text) { openSearch(index, text); });
         row->setOrderTag(m_tag);
-        row->setTypingOpensSearch(true);
         row->setDoseDecimals(PrescriptionPad::DoseDigits);
         row->setHints(i == 0 ? QStringLiteral("输入中药名") : QString(), i == 0 ? QStringLiteral("剂量") : QString());
-        row->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(row, &QWidget::customContextMenuRequested, this, [menu, row](QPoint at) { menu->popup(row->mapToGlobal(at)); });
-        connect(row, &THerbModFra::typedForSearch, this, [this, i](const QString &text) { openSearch(i, text); });
-        connect(row, &THerbModFra::listRequested, this, [this] { pnlSearch->focusList(); });
-        connect(row, &THerbModFra::searchClosed, this, [this] { pnlSearch->close(); });
         connect(row, &THerbModFra::deleteClicked, this, [this, i] { pad().removeRow(i); });
         connect(row, &THerbModFra::doseEdited, this, [this, i, row](const QString &dose) {
             if (!pad().setDose(i, dose))
                 row->setDose(pad().row(i).dose);
         });
-        rows->addWidget(row);
         arrHerb << row;
     }
-    sbHerb->setWidget(box);
 }
 
 QWidget *TPre_mfrm::buildBar()

@@ -5,13 +5,13 @@
 #include <QWidget>
 
 class ClinicSession;
+class OrderRowArea;
 class OrderSearchPanel;
 class PrescriptionOrders;
 class PrescriptionPad;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class THerbModFra;
 
 // A herbal prescription pad (tag 1 "处方" or 2, the second formula group): the
@@ -46,7 +46,7 @@ private:
     PrescriptionOrders &m_orders;
     int m_tag;
 
-    QScrollArea *sbHerb;
+    OrderRowArea *sbHerb;
     QList<THerbModFra *> arrHerb;
     QLabel *lblWarn;
     QLineEdit *edtFee;
