@@ -77,9 +77,10 @@ std::optional<QString> rememberedPassword(const TextCipher &cipher, const QStrin
 
 bool changePassword(TDMServer &db, const TextCipher &cipher, const QString &userId, const QString &newPassword)
 {
-    return db.ExecSql(Sql(QStringLiteral("UPDATE [user] SET pwd = ? WHERE id = ?"),
-                          {cipher.EnCrypt(newPassword), userId.toLongLong()}),
-                      true);
+    // Saved only when the account's own row changed (it may have been removed meanwhile).
+    const Result<int> changed = db.write(
+        Sql(QStringLiteral("UPDATE [user] SET pwd = ? WHERE id = ?"), {cipher.EnCrypt(newPassword), userId.toLongLong()}));
+    return changed && *changed == 1;
 }
 
 } // namespace accounts

@@ -40,7 +40,7 @@ QString storedPassword(const TextCipher &cipher, const QString &password);
 // The password back from its stored form; nullopt for a value that does not decipher.
 std::optional<QString> rememberedPassword(const TextCipher &cipher, const QString &stored);
 
-// Changes the password of one account. False when the update failed.
+// Changes the password of one account. False when the update failed or found no such account.
 bool changePassword(TDMServer &db, const TextCipher &cipher, const QString &userId, const QString &newPassword);
 
 } // namespace accounts

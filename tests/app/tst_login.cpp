@@ -486,6 +486,14 @@ private Q_SLOTS:
         // A second change in the same run still expects the password typed at login.
         QCOMPARE(change(QStringLiteral("new-pass"), QStringLiteral("third-pass")), QStringLiteral("旧密码不相符"));
         QCOMPARE(change(fixture::OwnerPassword, QStringLiteral("third-pass")), QStringLiteral("保存成功"));
+
+        // An account removed meanwhile: nothing changed, nothing reported as saved.
+        TUptPwdFrm removed(s.gateway(), fixture::cipher(), [&] { return screen.login.typedPassword(); },
+                           QStringLiteral("999"));
+        removed.findChild<QLineEdit *>(QStringLiteral("edtPwd_old"))->setText(fixture::OwnerPassword);
+        removed.findChild<QLineEdit *>(QStringLiteral("edtPwd_new"))->setText(QStringLiteral("fourth-pass"));
+        removed.pnlSaveClick();
+        QCOMPARE(messages.shown.takeLast(), QStringLiteral("保存失败"));
     }
 
     void workstationStartsWithLogin()
