@@ -242,10 +242,8 @@ void TMainWinFrm::buildWorkArea()
         barLayout->addWidget(tab, 0, Qt::AlignVCenter);
         connect(tab, &ClickLabel::clicked, this, [this, i] { showOrderPage(OrderPage(i)); });
     }
-    // The second pad's tab appears when a second formula group is added; the
-    // patent-medicine tab is reached through the orders themselves.
+    // The second pad's tab appears when a second formula group is added.
     arrPnlPr[1]->hide();
-    arrPnlPr[2]->hide();
     barLayout->addStretch(1);
     const QList<std::tuple<QString, QString, QString>> actions{
         {QStringLiteral("imgBtnClear"), QStringLiteral("清空"), QStringLiteral("清空数据")},
@@ -677,14 +675,13 @@ bool TMainWinFrm::routeWheel(int delta)
     switch (currentOrderPage()) {
     case OrderPage::FirstPad:
     case OrderPage::SecondPad:
+    case OrderPage::PatentMedicine:
     case OrderPage::Therapy:
         page = pgOper->currentWidget();
         break;
     case OrderPage::AssistedInquiry:
         page = pg->currentWidget();
         break;
-    case OrderPage::PatentMedicine:
-        return false;
     }
     auto *scrollBox = page->findChild<QAbstractScrollArea *>();
     if (!scrollBox)

@@ -1,6 +1,7 @@
 #include "app/Workstation.h"
 
 #include "app/ConsultationVisit.h"
+#include "app/OrderPrinting.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TUptPwdFrm.h"
@@ -19,6 +20,7 @@
 #include "records/ui/PatientBar.h"
 #include "records/ui/TRegAddFrm.h"
 #include "rx/ui/PrescriptionOrders.h"
+#include "rx/ui/TCFFrm.h"
 #include "rx/ui/TOpeTreeFrm.h"
 #include "rx/ui/TOpe_MFrm.h"
 #include "rx/ui/TPre_mfrm.h"
@@ -42,6 +44,7 @@ Workstation::Workstation(const AppPaths &paths)
     wireLookup();
     wireOrders();
     wirePatients();
+    wirePrinting();
 }
 
 Workstation::~Workstation() = default;
@@ -149,14 +152,18 @@ void Workstation::wireOrders()
         using Page = TMainWinFrm::OrderPage;
         auto *first = new TPre_mfrm(m_session, *m_orders, 1);
         auto *second = new TPre_mfrm(m_session, *m_orders, 2);
+        auto *patent = new TCFFrm(m_session, *m_orders);
         auto *therapy = new TOpe_MFrm(m_session, *m_orders);
         main.dockOrderPage(Page::FirstPad, first);
         main.dockOrderPage(Page::SecondPad, second);
+        main.dockOrderPage(Page::PatentMedicine, patent);
         main.dockOrderPage(Page::Therapy, therapy);
+        main.rememberColumnWidths(QStringLiteral("fmuCol"), patent->grid());
         main.dockSchemePanel(new TOpeTreeFrm(m_session, m_orders->therapy()));
         const auto caption = [&main](Page page) { return [&main, page](const QString &text) { main.setOrderTabCaption(page, text); }; };
         QObject::connect(first, &TPre_mfrm::tabCaptionChanged, &main, caption(Page::FirstPad));
         QObject::connect(second, &TPre_mfrm::tabCaptionChanged, &main, caption(Page::SecondPad));
+        QObject::connect(patent, &TCFFrm::tabCaptionChanged, &main, caption(Page::PatentMedicine));
         QObject::connect(therapy, &TOpe_MFrm::tabCaptionChanged, &main, caption(Page::Therapy));
         QObject::connect(m_orders.get(), &PrescriptionOrders::secondPadShownChanged, &main, [&main, first, second](bool shown) {
             main.setOrderTabShown(Page::SecondPad, shown);
@@ -164,7 +171,28 @@ void Workstation::wireOrders()
             main.setOrderTabCaption(Page::SecondPad, second->tabCaption());
         });
         main.setOrderTabCaption(Page::FirstPad, first->tabCaption());
+        main.setOrderTabCaption(Page::PatentMedicine, patent->tabCaption());
         main.setOrderTabCaption(Page::Therapy, therapy->tabCaption());
+    });
+}
+
+// The print button prints the order of the page shown: the prescription from
+// the pads and the patent-medicine page, the treatment order from its page.
+void Workstation::wirePrinting()
+{
+    const FindingsModel &findings = m_consultation->findings();
+    m_printing = std::make_unique<OrderPrinting>(
+        m_session, *m_orders, [&findings] { return analysis::GetMed_1(findings.findings()); }, m_main.get());
+    m_main->setBarAction(QStringLiteral("imgBtnPRT"), [this] {
+        switch (m_main->currentOrderPage()) {
+        case TMainWinFrm::OrderPage::AssistedInquiry:
+            return;
+        case TMainWinFrm::OrderPage::Therapy:
+            m_printing->preview(OrderPrinting::Document::TherapyOrder);
+            return;
+        default:
+            m_printing->preview(OrderPrinting::Document::Prescription);
+        }
     });
 }
 

@@ -15,6 +15,7 @@ class ConsultationVisit;
 class ExplanationPages;
 class KnowledgeLookup;
 class OptionPanels;
+class OrderPrinting;
 class PrescriptionOrders;
 class TAiMainFrm;
 class TLoginFrm;
@@ -45,6 +46,7 @@ public:
     ConsultationPresenter &consultation() { return *m_consultation; }
     PrescriptionOrders &orders() { return *m_orders; }
     records::PatientPanel &patients() { return *m_patients; }
+    OrderPrinting &printing() { return *m_printing; }
     // Save of the visit (the save image of the prescription bar).
     void saveVisit();
     // The front desk's registration dialog (the visit list's "+  登 记").
@@ -61,6 +63,7 @@ private:
     void wireLookup();
     void wireOrders();
     void wirePatients();
+    void wirePrinting();
     void clearScreen();
     void openPasswordChange();
 
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<PrescriptionOrders> m_orders;
     std::unique_ptr<records::PatientPanel> m_patients;
     std::unique_ptr<ConsultationVisit> m_visit;
+    std::unique_ptr<OrderPrinting> m_printing;
     std::unique_ptr<records::RegistrationForm> m_registration;
     QPointer<TRegAddFrm> m_registrationDialog;
     std::unique_ptr<TMainWinFrm> m_main;

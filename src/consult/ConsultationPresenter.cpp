@@ -343,6 +343,8 @@ Result<void> ConsultationPresenter::loadVisit(const QString &outpatNum)
     clearResult();
     for (const QString &piece : visit->text(QStringLiteral("prContent")).split(u'&', Qt::SkipEmptyParts))
         m_orders->loadOrder(piece);
+    if (Result<void> stored = m_orders->loadStoredOrders(outpatNum); !stored)
+        return Failure{TDMServer::NetworkErrorText};
     return {};
 }
 

@@ -38,6 +38,9 @@ bool AppSettings::setLoginPassword(const QString &rotated) { return m_file.write
 QString AppSettings::aiHint() const { return m_file.readString(Set, QStringLiteral("AIHint"), QStringLiteral("0")); }
 bool AppSettings::setAiHint(const QString &value) { return m_file.writeString(Set, QStringLiteral("AIHint"), value); }
 
+QString AppSettings::printPaper() const { return m_file.readString(Set, QStringLiteral("PrintPaper"), QStringLiteral("A5")); }
+bool AppSettings::setPrintPaper(const QString &paper) { return m_file.writeString(Set, QStringLiteral("PrintPaper"), paper); }
+
 QString AppSettings::columnWidths(const QString &key) const { return m_file.readString(Colw, key); }
 bool AppSettings::setColumnWidths(const QString &key, const QString &value) { return m_file.writeString(Colw, key, value); }
 

@@ -27,6 +27,10 @@ public:
     QString aiHint() const;
     bool setAiHint(const QString &value);
 
+    // SET/PrintPaper: the paper prescriptions are laid out for, "A5" or "A4".
+    QString printPaper() const;
+    bool setPrintPaper(const QString &paper);
+
     // COLW: column-width lists of grids (keys SetParamHerbLst, SetParamUser, SetParamPer, fmuCol).
     QString columnWidths(const QString &key) const;
     bool setColumnWidths(const QString &key, const QString &value);

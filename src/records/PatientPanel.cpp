@@ -214,10 +214,13 @@ void PatientPanel::clearPatient()
     Q_EMIT fieldsChanged();
 }
 
+// A cleared screen holds no visit: nothing saved, printed or taken over
+// afterwards goes to the visit of the patient cleared away.
 void PatientPanel::clear()
 {
     hideList();
     clearPatient();
+    setOpenVisit({});
     setUnsaved(true);
 }
 

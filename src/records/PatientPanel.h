@@ -69,7 +69,7 @@ public:
     void closeList();
     // ClearPatInfo: an empty panel; the open visit stays.
     void clearPatient();
-    // "清空数据": an empty panel waiting for a new patient.
+    // "清空数据": an empty panel waiting for a new patient, and no open visit.
     void clear();
     // A visit opened elsewhere (registration, visit list) becomes the panel's.
     Result<void> takeVisit(const QString &outpatNum);

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "data/Result.h"
 #include "data/Sql.h"
 #include "rx/Money.h"
+#include "rx/OrderVisit.h"
 
 #include <QList>
 #include <QString>
-
-// The visit an order is stored with.
-struct OrderVisit
-{
-    qint64 shopId = 0;
-    QString outpatNum;
-    qint64 patId = 0;
-    qint64 doctorId = 0;
-};
 
 // The order forms of the prescription bar (the two herbal prescription pads,
 // the patent-medicine order and the acupuncture and therapy order) as the rest
@@ -29,6 +22,9 @@ public:
     // One content piece of a stored visit; its first character is the order tag
     // ("1", "2" herbal prescriptions, "3" patent medicines, "4" therapy).
     virtual void loadOrder(const QString &piece) = 0;
+    // The orders a stored visit keeps beside its content string (the patent
+    // medicines), read after its pieces; a failed read says why.
+    virtual Result<void> loadStoredOrders(const QString &) { return {}; }
     // ChkDosage of every order: empty, or the message that keeps the visit from being saved.
     virtual QString blockingMessage() const = 0;
     // prContent: the pieces of tags "1", "2" and "4" joined by "&" (empty pieces for orders without items).

@@ -14,7 +14,7 @@ class LoggedMessages : public MessageService
 {
 public:
     void showMessage(const QString &text) override { qCWarning(lcMessages) << "message:" << text; }
-    void showStandardMessage(const QString &text) override { showMessage(text); }
+    void showStandardMessage(const QString &text, const QString & = QString()) override { showMessage(text); }
     bool confirm(const QString &title, const QString &text) override
     {
         qCWarning(lcMessages) << "question answered Cancel:" << title << text;

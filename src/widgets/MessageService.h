@@ -13,8 +13,9 @@ public:
 
     // The program's own message box (title "提示", one button "确定").
     virtual void showMessage(const QString &text) = 0;
-    // The platform's standard message dialog, used by a few older paths.
-    virtual void showStandardMessage(const QString &text) = 0;
+    // The platform's standard message dialog, used by a few older paths; its
+    // title is the program's name unless one is given.
+    virtual void showStandardMessage(const QString &text, const QString &title = QString()) = 0;
     // An OK/Cancel question; true for OK.
     virtual bool confirm(const QString &title, const QString &text) = 0;
 };

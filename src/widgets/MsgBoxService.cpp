@@ -19,9 +19,9 @@ void MsgBoxService::showMessage(const QString &text)
     m_box->showModal(text, QApplication::activeWindow());
 }
 
-void MsgBoxService::showStandardMessage(const QString &text)
+void MsgBoxService::showStandardMessage(const QString &text, const QString &title)
 {
-    standardbox::inform(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    standardbox::inform(QApplication::activeWindow(), title.isEmpty() ? QApplication::applicationDisplayName() : title, text);
 }
 
 bool MsgBoxService::confirm(const QString &title, const QString &text)

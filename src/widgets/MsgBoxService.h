@@ -16,7 +16,7 @@ public:
     ~MsgBoxService() override;
 
     void showMessage(const QString &text) override;
-    void showStandardMessage(const QString &text) override;
+    void showStandardMessage(const QString &text, const QString &title = QString()) override;
     bool confirm(const QString &title, const QString &text) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "app/ConsultationVisit.h"
 #include "consult/ConsultationPresenter.h"
 #include "records/RegistrationForm.h"
+#include "rx/ui/PrescriptionOrders.h"
 #include "session/OrderForms.h"
 #include "support/KnowledgeWorld.h"
 #include "support/RecordingMessages.h"
@@ -18,6 +19,7 @@ struct Desk
 {
     explicit Desk(testsupport::KnowledgeWorld &world)
         : world(world)
+        , orders(world.session())
         , consultation(world.session())
         , patients(world.session())
         , visit(world.session(), consultation, orders, patients)
@@ -50,7 +52,7 @@ struct Desk
 
     testsupport::KnowledgeWorld &world;
     RecordingMessages messages;
-    NoOrderForms orders;
+    PrescriptionOrders orders;
     ConsultationPresenter consultation;
     records::PatientPanel patients;
     ConsultationVisit visit;
@@ -120,6 +122,45 @@ private Q_SLOTS:
         d.visit.takeOver(others->outpatNum, 99);
         QCOMPARE(w.session().visit().outpatNum, afternoon->outpatNum);
         QCOMPARE(d.patients.text(Field::Name), QStringLiteral("张三"));
+    }
+
+    // The patent medicines are saved with the visit, counted in its fee, and
+    // come back when the visit is loaded; a cleared screen holds no visit.
+    void patentMedicinesTravelWithTheVisit()
+    {
+        CY_KNOWLEDGE_WORLD(w);
+        QVERIFY2(w.seedClinic(), qPrintable(w.error()));
+        Desk d(w);
+        d.patients.edit(Field::Name, QStringLiteral("王五"));
+        d.patients.edit(Field::Gender, QStringLiteral("男"));
+        d.patients.edit(Field::Age, QStringLiteral("34"));
+        d.patients.edit(Field::Tel, QStringLiteral("13800001234"));
+        d.patients.savePatient();
+        QVERIFY(d.enter({QStringLiteral("头痛")}));
+
+        PatentMedicineOrder &patent = d.orders.patent();
+        const QList<const CatalogueItem *> offered = patent.search(QStringLiteral("颗粒"));
+        QVERIFY(!offered.isEmpty());
+        QVERIFY(patent.pick(*offered.first(), 0));
+        d.visit.save();
+        QCOMPARE(d.messages.shown.last(), offered.first()->name + QStringLiteral("数量没有填写"));
+        QVERIFY(patent.setData(patent.index(0, PatentMedicineOrder::Packages), "3"));
+        d.visit.save();
+        QCOMPARE(d.messages.shown.last(), QStringLiteral("处方保存成功"));
+        const QString number = w.session().visit().outpatNum;
+        Result<ResultSet> fee = w.session().db().query(Sql(QStringLiteral("SELECT fee FROM his_reg_a WHERE outpatNum = ?"), {number}));
+        QVERIFY(fee && !fee->eof());
+        QCOMPARE(qint64(fee->integer(QStringLiteral("fee"))), offered.first()->price.times(3).roundedYuan());
+
+        d.consultation.clear();
+        QCOMPARE(patent.medicineCount(), 0);
+        QVERIFY(d.consultation.loadVisit(number));
+        QCOMPARE(patent.medicineCount(), 1);
+        QCOMPARE(patent.row(0).packages, QStringLiteral("3"));
+        QCOMPARE(patent.orderNumber(), number + u'3');
+
+        d.patients.clear();
+        QVERIFY(!w.session().visit().isOpen());
     }
 };
 

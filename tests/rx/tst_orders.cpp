@@ -1,7 +1,9 @@
-// The pads and the therapy order without widgets: amounts exact to the fen with
-// one rounding to whole yuan, what a row accepts, and the stored pieces.
+// The pads, the patent-medicine order and the therapy order without widgets:
+// amounts exact to the fen with one rounding to whole yuan, what a row accepts,
+// and the stored pieces.
 #include "engine/AliasList.h"
 #include "rx/HerbPriceCatalogue.h"
+#include "rx/PatentMedicineOrder.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"
 
@@ -32,6 +34,21 @@ struct Clinic
         scheme.ids = "36,足三里|40,中脘";
         scheme.useway = "毫针刺";
         catalogue.append(scheme);
+        for (const auto &[id, name, pinyin, price] :
+             {std::tuple{"201", "板蓝根颗粒", "BLGKL", "12.50"}, {"202", "银翘片", "YQP", "8.00"}, {"203", "感冒灵", "GML", "15.00"},
+              {"204", "六味地黄丸", "LWDHW", "22.00"}, {"205", "逍遥丸", "XYW", "18.00"}, {"206", "藿香正气水", "HXZQS", "9.50"}}) {
+            CatalogueItem medicine;
+            medicine.id = id;
+            medicine.classId = "2";
+            medicine.name = name;
+            medicine.pinyin = pinyin;
+            medicine.price = *Money::parse(QString::fromUtf8(price));
+            medicine.dosage = "10";
+            medicine.units = "g";
+            medicine.bigUnit = "盒";
+            medicine.useway = "口服";
+            catalogue.append(medicine);
+        }
         alias("5", "99", "旧药");
         alias("4", "40", "中脘");
     }
@@ -252,6 +269,101 @@ private Q_SLOTS:
         order.setMethod(thirty + u'灸');
         QCOMPARE(order.printItem().Useway, QStringLiteral("【操作方法】：") + thirty + u'|' + u'灸');
         QCOMPARE(order.printItem().FoodHer, QStringLiteral("拔罐,2,次|中脘,1,次|项目88,1,次"));
+    }
+
+    // Price × packages over the rows with packages, exact; then whole yuan.
+    void patentAmount()
+    {
+        const Clinic c;
+        PatentMedicineOrder order(c.catalogue);
+        const QList<const CatalogueItem *> found = order.search(QStringLiteral("blg"));
+        QCOMPARE(found.size(), 1);
+        QVERIFY(order.pick(*found.first(), 0));
+        QVERIFY(order.pick(*order.search(QStringLiteral("银翘")).first(), 1));
+        QVERIFY(order.pick(*order.search(QStringLiteral("GML")).first(), 2));
+        QCOMPARE(order.row(0).timing, QStringLiteral("饭后"));
+        QCOMPARE(order.row(0).bigUnit, QStringLiteral("盒"));
+        QVERIFY(order.setData(order.index(0, PatentMedicineOrder::Packages), "3"));
+        QVERIFY(order.setData(order.index(1, PatentMedicineOrder::Packages), "2"));
+        // 3 × 12.50 + 2 × 8.00; the third, without packages, is neither charged nor counted.
+        QCOMPARE(order.amount().toString(), QStringLiteral("53.50"));
+        QCOMPARE(order.amountYuan(), 54);
+        QCOMPARE(order.chargedKinds(), 2);
+        QCOMPARE(order.blockingMessage(), QStringLiteral("感冒灵数量没有填写"));
+        QVERIFY(order.search(QString()).isEmpty());
+    }
+
+    // What a cell accepts; a refusal names the medicine and leaves the cell as it was.
+    void patentCells_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        using O = PatentMedicineOrder;
+        QTest::newRow("dose") << int(O::Dose) << "2.5" << "";
+        QTest::newRow("dose zero") << int(O::Dose) << "0" << "板蓝根颗粒剂量只能为正数";
+        QTest::newRow("dose negative") << int(O::Dose) << "-1" << "板蓝根颗粒剂量只能为正数";
+        QTest::newRow("dose text") << int(O::Dose) << "abc" << "板蓝根颗粒剂量只能为正数";
+        QTest::newRow("dose with a comment") << int(O::Dose) << "1 --" << "板蓝根颗粒剂量只能为正数";
+        QTest::newRow("packages") << int(O::Packages) << "999" << "";
+        QTest::newRow("packages in part") << int(O::Packages) << "2.5" << "板蓝根颗粒数量只能填写整数";
+        QTest::newRow("no packages") << int(O::Packages) << "0" << "板蓝根颗粒数量不能小于1";
+        QTest::newRow("too many packages") << int(O::Packages) << "1000" << "板蓝根颗粒数量不能大于999";
+        QTest::newRow("wide digits") << int(O::Packages) << "３" << "板蓝根颗粒数量只能填写整数";
+        QTest::newRow("packages nan") << int(O::Packages) << "nan" << "板蓝根颗粒数量只能填写整数";
+        QTest::newRow("usage offered") << int(O::Useway) << "外用" << "";
+        QTest::newRow("usage not offered") << int(O::Useway) << "内服|&" << "板蓝根颗粒只能从列表中选择";
+        QTest::newRow("timing offered") << int(O::Timing) << "饭中" << "";
+    }
+    void patentCells()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        const Clinic c;
+        PatentMedicineOrder order(c.catalogue);
+        QVERIFY(order.pick(*order.search(QStringLiteral("BLG")).first(), 0));
+        QSignalSpy refused(&order, &PatentMedicineOrder::refused);
+        const QModelIndex cell = order.index(0, column);
+        const QString before = cell.data().toString();
+        QCOMPARE(order.setData(cell, text), refusal.isEmpty());
+        QCOMPARE(cell.data().toString(), refusal.isEmpty() ? text : before);
+        QCOMPARE(refused.size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(refused.first().first().toString(), refusal);
+    }
+
+    void patentRows()
+    {
+        const Clinic c;
+        PatentMedicineOrder order(c.catalogue);
+        for (const char *pinyin : {"BLG", "YQP", "GML", "LWDHW", "XYW"})
+            QVERIFY(order.pick(*order.search(QString::fromLatin1(pinyin)).first(), -1));
+        // Five rows at most, and a medicine only once.
+        QVERIFY(!order.pick(*order.search(QStringLiteral("HXZQS")).first(), -1));
+        order.removeMedicine(4);
+        QVERIFY(!order.pick(*order.search(QStringLiteral("BLG")).first(), 4));
+        QVERIFY(order.pick(*order.search(QStringLiteral("HXZQS")).first(), 4));
+        QCOMPARE(order.medicineCount(), 5);
+
+        // The rows under a removed one move up; a charged one stays.
+        order.removeMedicine(0);
+        QCOMPARE(order.row(0).name, QStringLiteral("银翘片"));
+        QCOMPARE(order.index(0, PatentMedicineOrder::Number).data().toString(), QStringLiteral("1"));
+        QList<PatentMedicineRow> stored{order.row(0)};
+        stored.first().packages = "2";
+        stored.first().charged = true;
+        order.load(QStringLiteral("V13"), stored);
+        QSignalSpy refused(&order, &PatentMedicineOrder::refused);
+        QVERIFY(!order.removeMedicine(0));
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("已收费，不能删除"));
+        QVERIFY(!(order.flags(order.index(0, PatentMedicineOrder::Packages)) & Qt::ItemIsEditable));
+
+        QVERIFY(order.setData(order.index(0, PatentMedicineOrder::Frequency), QString()) == false); // charged: not edited
+        QCOMPARE(order.printItem().FoodHer, QStringLiteral("1、银翘片--,2,盒| 用法：--10,g，,口服饭后"));
+        order.clear();
+        QCOMPARE(order.medicineCount(), 0);
+        QCOMPARE(order.orderNumber(), QString());
     }
 };
 

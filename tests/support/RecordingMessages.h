@@ -13,7 +13,7 @@ public:
     ~RecordingMessages() override { messages::install(nullptr); }
 
     void showMessage(const QString &text) override { shown << text; }
-    void showStandardMessage(const QString &text) override { standard << text; }
+    void showStandardMessage(const QString &text, const QString & = QString()) override { standard << text; }
     bool confirm(const QString &title, const QString &text) override
     {
         questions << title + QLatin1Char('|') + text;

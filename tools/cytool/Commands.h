@@ -10,6 +10,7 @@ struct Command
     const char *name;
     const char *summary;
     CommandFunction run;
+    bool drawsPages = false; // needs fonts and painting: runs in a GUI application on the offscreen platform
 };
 
 int runDb(const QStringList &args);
@@ -26,3 +27,4 @@ int runSearch(const QStringList &args);
 int runAudit(const QStringList &args);
 int runLoadTest(const QStringList &args);
 int runRx(const QStringList &args);
+int runPrint(const QStringList &args);

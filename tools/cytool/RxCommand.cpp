@@ -1,43 +1,18 @@
 #include "Cli.h"
 #include "Commands.h"
+#include "Installation.h"
 
-#include "data/AppPaths.h"
-#include "data/AppSettings.h"
-#include "data/ErrorSink.h"
-#include "data/TDMServer.h"
-#include "data/TextCipher.h"
 #include "engine/AliasList.h"
 #include "rx/HerbPriceCatalogue.h"
 #include "rx/HerbRules.h"
 #include "rx/SafetyChecker.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
 
 const QString RxName = QStringLiteral("rx");
-
-// The installation whose settings file is given: its local knowledge file and
-// central server as the workstation reaches them.
-struct Installation
-{
-    explicit Installation(const QString &settingsFile)
-        : paths(QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("..")))
-        , settings(settingsFile)
-        , cipher(settings.cipherKey())
-        , db(GatewayConfig::fromSettings(paths, settings), errors)
-    {
-    }
-
-    AppPaths paths;
-    AppSettings settings;
-    TextCipher cipher;
-    StderrErrorSink errors;
-    TDMServer db;
-};
 
 // A herb by standard name or synonym: the clinic's herb of that name, else the
 // knowledge's herb of that name with the clinic's entry of its id.

@@ -1,9 +1,10 @@
 #include "Cli.h"
 #include "Commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 static const std::vector<Command> commands = {
@@ -21,6 +22,7 @@ static const std::vector<Command> commands = {
     {"analyze", "run the analysis of a consultation on knowledge files", runAnalyze},
     {"search", "what the consultation's search boxes offer for a text", runSearch},
     {"rx", "the safety check of a prescription's herbs ('rx check')", runRx},
+    {"print", "print a stored visit into a PDF file or pictures", runPrint, true},
 };
 
 static void printUsage()
@@ -30,19 +32,34 @@ static void printUsage()
         std::printf("  %-10s %s\n", c.name, c.summary);
 }
 
+static const Command *commandNamed(const char *name)
+{
+    for (const Command &c : commands) {
+        if (qstrcmp(c.name, name) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    const Command *named = argc > 1 ? commandNamed(argv[1]) : nullptr;
+    std::unique_ptr<QCoreApplication> app;
+    if (named && named->drawsPages) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = app->arguments();
     args.removeFirst();
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         printUsage();
         return args.isEmpty() ? cli::Failed : cli::Ok;
     }
-    for (const Command &c : commands) {
-        if (args[0] == QLatin1String(c.name))
-            return c.run(args);
-    }
+    if (named)
+        return named->run(args);
     std::fprintf(stderr, "cytool: unknown command '%s'\n", qUtf8Printable(args[0]));
     printUsage();
     return cli::Failed;

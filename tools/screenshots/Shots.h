@@ -46,7 +46,7 @@ public:
     PrintedMessages() { messages::install(this); }
     ~PrintedMessages() override { messages::install(nullptr); }
     void showMessage(const QString &text) override;
-    void showStandardMessage(const QString &text) override { showMessage(text); }
+    void showStandardMessage(const QString &text, const QString & = QString()) override { showMessage(text); }
     bool confirm(const QString &title, const QString &text) override;
 };
 

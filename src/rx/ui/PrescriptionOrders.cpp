@@ -1,5 +1,6 @@
 #include "rx/ui/PrescriptionOrders.h"
 
+#include "rx/PatentMedicineStore.h"
 #include "session/ClinicSession.h"
 
 PrescriptionOrders::PrescriptionOrders(ClinicSession &session, QObject *parent)
@@ -8,6 +9,7 @@ PrescriptionOrders::PrescriptionOrders(ClinicSession &session, QObject *parent)
     , m_first(1, session.prices(), session.knowledge().aliases())
     , m_second(2, session.prices(), session.knowledge().aliases())
     , m_therapy(session.prices(), session.knowledge().aliases())
+    , m_patent(session.prices())
     , m_checker(session.herbRules(), session.prices(), session.knowledge().aliases())
 {
     connect(&m_first, &PrescriptionPad::changed, this, &PrescriptionOrders::recheck);
@@ -74,6 +76,7 @@ void PrescriptionOrders::clearOrders()
     m_first.clear();
     m_second.clear();
     m_therapy.clear();
+    m_patent.clear();
 }
 
 // A piece of a stored visit; its warnings are shown on the pads, never in a box.
@@ -91,10 +94,19 @@ void PrescriptionOrders::loadOrder(const QString &piece)
     }
 }
 
+Result<void> PrescriptionOrders::loadStoredOrders(const QString &outpatNum)
+{
+    Result<patentorder::StoredOrder> stored = patentorder::read(m_session.db(), m_session.login().ShopId.toLongLong(), outpatNum);
+    if (!stored)
+        return stored.failure();
+    m_patent.load(stored->orderNumber, stored->rows);
+    return {};
+}
+
 QString PrescriptionOrders::blockingMessage() const
 {
     for (const QString &message : {m_first.blockingMessage(), m_secondShown ? m_second.blockingMessage() : QString(),
-                                   m_therapy.blockingMessage()}) {
+                                   m_patent.blockingMessage(), m_therapy.blockingMessage()}) {
         if (!message.isEmpty())
             return message;
     }
@@ -109,10 +121,15 @@ QString PrescriptionOrders::content() const
 // Each order's amount in whole yuan as its form shows it, added up.
 Money PrescriptionOrders::fee() const
 {
-    qint64 yuan = m_first.amountYuan() + m_therapy.amountYuan();
+    qint64 yuan = m_first.amountYuan() + m_patent.amountYuan() + m_therapy.amountYuan();
     if (m_secondShown)
         yuan += m_second.amountYuan();
     return Money::fromYuan(yuan);
+}
+
+QList<Sql> PrescriptionOrders::patentMedicineOrder(const OrderVisit &visit) const
+{
+    return patentorder::saveStatements(m_patent, visit);
 }
 
 QString PrescriptionOrders::safetyQuestion() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rx/PatentMedicineOrder.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/SafetyChecker.h"
 #include "rx/TherapyOrder.h"
@@ -13,7 +14,8 @@
 class ClinicSession;
 
 // The order forms of a consultation behind their widgets: the two herbal
-// prescription pads and the acupuncture and therapy order. It is what the rest
+// prescription pads, the patent-medicine order and the acupuncture and therapy
+// order. It is what the rest
 // of the workstation sees of them (OrderForms), and it runs the safety check of
 // both pads together after every change of a pad, of the findings or of the
 // patient, whatever put the herbs there.
@@ -28,6 +30,8 @@ public:
     const PrescriptionPad &pad(int tag) const { return tag == 2 ? m_second : m_first; }
     TherapyOrder &therapy() { return m_therapy; }
     const TherapyOrder &therapy() const { return m_therapy; }
+    PatentMedicineOrder &patent() { return m_patent; }
+    const PatentMedicineOrder &patent() const { return m_patent; }
 
     // The ids of the consultation's entered findings; call recheck() when they change.
     void setFindingSource(std::function<QSet<QString>()> findings);
@@ -44,9 +48,11 @@ public:
     // OrderForms.
     void clearOrders() override;
     void loadOrder(const QString &piece) override;
+    Result<void> loadStoredOrders(const QString &outpatNum) override;
     QString blockingMessage() const override;
     QString content() const override;
     Money fee() const override;
+    QList<Sql> patentMedicineOrder(const OrderVisit &visit) const override;
     QString safetyQuestion() const override;
 
 Q_SIGNALS:
@@ -60,6 +66,7 @@ private:
     PrescriptionPad m_first;
     PrescriptionPad m_second;
     TherapyOrder m_therapy;
+    PatentMedicineOrder m_patent;
     SafetyChecker m_checker;
     std::function<QSet<QString>()> m_findings;
     QList<SafetyWarning> m_warnings;

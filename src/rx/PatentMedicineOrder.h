@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/Knowledge.h"
+#include "rx/Money.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <array>
+
+class HerbPriceCatalogue;
+struct CatalogueItem;
+
+// One medicine of the order.
+struct PatentMedicineRow
+{
+    QString itemId;
+    QString name;
+    QString dose;      // per intake, as typed
+    QString unit;      // of the dose
+    QString useway;
+    QString frequency;
+    QString timing;    // 饭前 / 饭中 / 饭后
+    QString packages;  // how many packages are sold, as typed
+    QString bigUnit;   // the package's unit
+    Money price;       // per package
+    bool charged = false; // paid at the counter: no longer changed or removed
+
+    bool holdsItem() const { return !name.isEmpty(); }
+    bool operator==(const PatentMedicineRow &) const = default;
+};
+
+// The patent-medicine order (成方) without its widgets: up to five ready-made
+// medicines of the clinic's catalogue, each with its dose, usage, frequency,
+// meal timing and number of packages, as a table the grid shows and edits.
+// The amount is the sum of price × packages; the order is stored with the
+// visit and printed with the prescription.
+class PatentMedicineOrder : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int RowCount = 5;
+    static constexpr int MaxPackages = 999;
+    enum Column { Number, Name, Dose, Unit, Useway, Frequency, Timing, Packages, ColumnCount };
+
+    explicit PatentMedicineOrder(const HerbPriceCatalogue &catalogue, QObject *parent = nullptr);
+
+    const PatentMedicineRow &row(int index) const { return m_rows[index]; }
+    // The order's number once stored; empty for an order not stored yet.
+    const QString &orderNumber() const { return m_orderNumber; }
+
+    // The choices the grid offers for a column; empty where the cell is typed.
+    static QStringList options(Column column);
+
+    // The patent medicines (class "2") in use whose pinyin initials or name
+    // hold the text; nothing for an empty text.
+    QList<const CatalogueItem *> search(const QString &text) const;
+    // A medicine picked from the search into `row`, or the first free row when
+    // that one holds a medicine. False when the order holds it or is full.
+    bool pick(const CatalogueItem &item, int row);
+    // "删除": the row is taken out and those under it move up; refused for a charged one.
+    bool removeMedicine(int row);
+    void clear();
+    // The rows of a stored order.
+    void load(const QString &orderNumber, const QList<PatentMedicineRow> &rows);
+
+    int medicineCount() const;
+    // The rows that have a name, packages and a price, and the sum of price × packages.
+    int chargedKinds() const;
+    Money amount() const;
+    qint64 amountYuan() const { return amount().roundedYuan(); }
+    // ChkDosage: empty, or the message that keeps the visit from being saved.
+    QString blockingMessage() const;
+    // The print item: "1、name--,packages,package unit| 用法：--dose,unit，,usage(frequency)|...".
+    TPerFood printItem() const;
+
+    // A positive number of at most three decimals; a whole number of packages from 1 to 999.
+    static bool isDose(const QString &text);
+    static QString packagesError(const QString &text);
+
+    // QAbstractTableModel.
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Edits of dose, usage, frequency, timing and packages; a dose that is no
+    // positive number or packages that are no whole number from 1 to 999 are
+    // refused with refused(message).
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void changed();
+    void refused(const QString &message);
+
+private:
+    bool holds(const QString &itemId) const;
+    void rowsReplaced();
+
+    const HerbPriceCatalogue &m_catalogue;
+    std::array<PatentMedicineRow, RowCount> m_rows;
+    QString m_orderNumber;
+};

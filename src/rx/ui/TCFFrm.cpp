@@ -1,0 +1,211 @@
+#include "rx/ui/TCFFrm.h"
+
+#include "data/AppSettings.h"
+#include "rx/HerbPriceCatalogue.h"
+#include "rx/PatentMedicineOrder.h"
+#include "rx/ui/OrderSearchPanel.h"
+#include "rx/ui/PrescriptionOrders.h"
+#include "session/ClinicSession.h"
+#include "widgets/GridColumns.h"
+#include "widgets/Look.h"
+#include "widgets/MessageService.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TabHint = QStringLiteral("成方");
+constexpr int RowHeight = 28;
+
+// The option box cbbUFQ over a cell of usage, frequency or meal timing; a
+// plain edit for the dose and the packages.
+class OptionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStringList choices = PatentMedicineOrder::options(PatentMedicineOrder::Column(index.column()));
+        if (choices.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("cbbUFQ"));
+        box->addItems(choices);
+        connect(box, &QComboBox::activated, this, &OptionDelegate::commitAndClose);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            box->setCurrentText(index.data(Qt::EditRole).toString());
+            box->showPopup();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            model->setData(index, box->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    // A choice made in the box is written at once.
+    void commitAndClose()
+    {
+        auto *box = qobject_cast<QWidget *>(sender());
+        Q_EMIT commitData(box);
+        Q_EMIT closeEditor(box);
+    }
+};
+
+} // namespace
+
+TCFFrm::TCFFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *parent)
+    : QWidget(parent)
+    , m_orders(orders)
+{
+    setObjectName(QStringLiteral("CFFrm"));
+    look::setRole(this, look::Role::WorkArea);
+
+    sgFmu = new QTableView(this);
+    sgFmu->setObjectName(QStringLiteral("sgFmu"));
+    sgFmu->setModel(&order());
+    sgFmu->setItemDelegate(new OptionDelegate(sgFmu));
+    sgFmu->setSelectionBehavior(QAbstractItemView::SelectItems);
+    sgFmu->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgFmu->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
+                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    sgFmu->verticalHeader()->hide();
+    sgFmu->verticalHeader()->setDefaultSectionSize(RowHeight);
+    sgFmu->setContextMenuPolicy(Qt::CustomContextMenu);
+    const QList<int> designWidths{29, 264, 89, 76, 89, 104, 91, 111};
+    for (int c = 0; c < designWidths.size(); ++c)
+        sgFmu->setColumnWidth(c, designWidths[c]);
+    SetSgCol(session.settings().columnWidths(QStringLiteral("fmuCol")), sgFmu);
+    sgFmu->installEventFilter(this);
+
+    pnlLst = new OrderSearchPanel(QStringLiteral("lstHerb"), QSize(400, 200), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 6, 10, 0);
+    layout->setSpacing(4);
+    layout->addWidget(sgFmu, 1);
+    layout->addWidget(buildBar());
+
+    connect(pnlLst, &OrderSearchPanel::searched, this, &TCFFrm::search);
+    connect(pnlLst, &OrderSearchPanel::picked, this, &TCFFrm::pick);
+    connect(sgFmu, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        sgFmu->setCurrentIndex(sgFmu->indexAt(pos));
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("删除"), this, &TCFFrm::removeCurrent);
+        menu.exec(sgFmu->viewport()->mapToGlobal(pos));
+    });
+    // A cell of a row with a medicine: the option box drops down at once.
+    connect(sgFmu, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (!PatentMedicineOrder::options(PatentMedicineOrder::Column(index.column())).isEmpty())
+            sgFmu->edit(index);
+    });
+    connect(&order(), &PatentMedicineOrder::changed, this, &TCFFrm::render);
+    connect(&order(), &PatentMedicineOrder::refused, this, [](const QString &message) { ShowMessage(message); });
+    render();
+}
+
+PatentMedicineOrder &TCFFrm::order() const { return m_orders.patent(); }
+
+QWidget *TCFFrm::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlBar"));
+    look::setRole(bar, look::Role::WorkArea);
+    auto *yuan = new QLabel(QStringLiteral("￥"), bar);
+    yuan->setFont(look::screenFont(16));
+    lblPrice = new QLabel(QStringLiteral("0"), bar);
+    lblPrice->setObjectName(QStringLiteral("lblPrice"));
+    lblPrice->setFont(look::screenFont(16, true));
+    auto *hint = new QLabel(QStringLiteral("在空行的药名处输入拼音首字母或药名查找成药，右键可删除"), bar);
+    hint->setObjectName(QStringLiteral("lblHint"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(yuan);
+    layout->addWidget(lblPrice);
+    layout->addSpacing(30);
+    layout->addWidget(hint);
+    layout->addStretch(1);
+    return bar;
+}
+
+QString TCFFrm::tabCaption() const
+{
+    return QStringLiteral("%1(%2种)").arg(TabHint).arg(order().chargedKinds());
+}
+
+void TCFFrm::render()
+{
+    lblPrice->setText(QString::number(order().amountYuan()));
+    Q_EMIT tabCaptionChanged(tabCaption());
+}
+
+// Typing into the name cell of an empty row opens the search with the typed
+// character; the name of a row with a medicine is not typed over.
+bool TCFFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sgFmu && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = sgFmu->currentIndex();
+        const QString typed = key->text().trimmed();
+        if (current.isValid() && current.column() == PatentMedicineOrder::Name && !typed.isEmpty() && typed[0].isPrint()) {
+            if (order().row(current.row()).holdsItem())
+                ShowMessage(QStringLiteral("请先右键删除此行"));
+            else
+                openSearch(current.row(), typed);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCFFrm::openSearch(int row, const QString &text)
+{
+    m_searchRow = row;
+    const QRect cell = sgFmu->visualRect(order().index(row, PatentMedicineOrder::Name));
+    pnlLst->open(sgFmu->viewport()->mapTo(this, cell.bottomLeft()), text);
+}
+
+void TCFFrm::search(const QString &text)
+{
+    m_entries = order().search(text);
+    QStringList captions;
+    for (const CatalogueItem *item : std::as_const(m_entries))
+        captions << QStringLiteral("%1  %2元/%3").arg(item->name, item->price.toString(), item->bigUnit);
+    pnlLst->setEntries(captions, {});
+}
+
+void TCFFrm::pick(int index)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    if (!order().pick(*m_entries[index], m_searchRow))
+        return; // held already or the order is full: the search stays open
+    pnlLst->close();
+    sgFmu->setCurrentIndex(order().index(m_searchRow, PatentMedicineOrder::Packages));
+    sgFmu->setFocus();
+}
+
+void TCFFrm::removeCurrent()
+{
+    const QModelIndex current = sgFmu->currentIndex();
+    if (current.isValid())
+        order().removeMedicine(current.row());
+}
