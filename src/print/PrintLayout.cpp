@@ -79,7 +79,8 @@ QString firstOf(const QList<TPerFood> &entries, QString TPerFood::*field)
 }
 
 // The items three to a line in columns ten characters wide; an item whose
-// first element holds "--" starts its own line, each "-" written as four spaces.
+// first element holds "--" starts a line of its own (the first item is on one
+// already), each "-" written as four spaces.
 qreal drawItems(Pen &pen, qreal y, const QString &foodHer)
 {
     const QStringList items = splitDelimited(foodHer, u'|');
@@ -87,7 +88,7 @@ qreal drawItems(Pen &pen, qreal y, const QString &foodHer)
     for (int j = 0; j < items.size(); ++j) {
         QStringList parts = splitDelimited(items[j], u',');
         const bool ownLine = !parts.isEmpty() && parts[0].contains(QStringLiteral("--"));
-        if (ownLine || (j > 0 && j % 3 == 0)) {
+        if (j > 0 && (ownLine || j % 3 == 0)) {
             y += 1.5 * pen.lh;
             x = 4 * pen.cw;
         }

@@ -11,24 +11,6 @@
 // The consultation screen after the demo login with a patient and a textbook
 // presentation of wind-cold entered: chips, formula groups and syndrome cards;
 // the search popup while typing; a card's explanation unfolded.
-namespace {
-
-// Enters the findings by name the way the finding search does.
-bool enter(ConsultationPresenter &presenter, const QStringList &names)
-{
-    for (const QString &name : names) {
-        presenter.searchFindings(name);
-        const QList<TAliease> &entries = presenter.searchResults().entries();
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const TAliease &a) { return a.name == name; });
-        if (it == entries.end())
-            return false;
-        presenter.chooseResult(int(it - entries.begin()));
-    }
-    return true;
-}
-
-} // namespace
-
 bool shootConsultation(ShotSheet &sheet)
 {
     DemoWorkstation demo;
@@ -39,10 +21,10 @@ bool shootConsultation(ShotSheet &sheet)
     ConsultationPresenter &presenter = workstation.consultation();
     workstation.session().setPatient({0, QStringLiteral("王五"), QStringLiteral("男"), QStringLiteral("34")});
 
-    bool ok = enter(presenter, {QStringLiteral("发热")});
+    bool ok = enterFindings(presenter, {QStringLiteral("发热")});
     const QString fever = presenter.findings().area(analysis::Area::Symptom).value(0).id;
     presenter.clickFinding(analysis::Area::Symptom, fever, QStringLiteral("1"));
-    ok = ok && enter(presenter, {QStringLiteral("恶寒重发热轻"), QStringLiteral("无汗"), QStringLiteral("头痛"), QStringLiteral("身痛"),
+    ok = ok && enterFindings(presenter, {QStringLiteral("恶寒重发热轻"), QStringLiteral("无汗"), QStringLiteral("头痛"), QStringLiteral("身痛"),
                                  QStringLiteral("苔薄白"), QStringLiteral("脉浮紧")});
     ok = ok && !presenter.result().cards.isEmpty();
     ok = ok && sheet.saveAt(&main, QSize(1366, 768), QStringLiteral("consult-main-1366x768"));

@@ -3,6 +3,7 @@
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/Workstation.h"
+#include "consult/ConsultationPresenter.h"
 #include "data/AppSettings.h"
 #include "widgets/Look.h"
 
@@ -101,3 +102,16 @@ DemoWorkstation::DemoWorkstation(int demoVisits)
 }
 
 DemoWorkstation::~DemoWorkstation() = default;
+
+bool enterFindings(ConsultationPresenter &presenter, const QStringList &names)
+{
+    for (const QString &name : names) {
+        presenter.searchFindings(name);
+        const QList<TAliease> &entries = presenter.searchResults().entries();
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const TAliease &a) { return a.name == name; });
+        if (it == entries.end())
+            return false;
+        presenter.chooseResult(int(it - entries.begin()));
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 #include "widgets/MessageService.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class AppPaths;
+class ConsultationPresenter;
 class QWidget;
 class Workstation;
 
@@ -24,6 +26,8 @@ public:
 
     // Lays the widget out, paints it and writes outDir/name.png. False when it cannot be written.
     bool save(QWidget *widget, const QString &name);
+    // A picture made otherwise.
+    bool saveImage(const QImage &image, const QString &name);
     // The same at a window size.
     bool saveAt(QWidget *widget, const QSize &size, const QString &name);
     // Runs the event loop until `done` holds; false after the timeout.
@@ -76,6 +80,9 @@ private:
     bool m_ready = false;
 };
 
+// Enters findings by name the way the finding search does; false when one is not offered.
+bool enterFindings(ConsultationPresenter &presenter, const QStringList &names);
+
 // The windows, each in its own source file.
 bool shootUpdater(ShotSheet &sheet);
 bool shootShell(ShotSheet &sheet);
@@ -83,3 +90,4 @@ bool shootConsultation(ShotSheet &sheet);
 bool shootOptions(ShotSheet &sheet);
 bool shootPrescriptions(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);
+bool shootPrinting(ShotSheet &sheet);

@@ -26,6 +26,7 @@ const std::vector<Shot> shots = {
     {"options", shootOptions},
     {"rx", shootPrescriptions},
     {"patients", shootPatients},
+    {"print", shootPrinting},
 };
 
 } // namespace
@@ -35,8 +36,13 @@ bool ShotSheet::save(QWidget *widget, const QString &name)
     widget->show();
     waitUntil([widget] { return widget->isVisible(); }, 1000);
     QApplication::processEvents();
+    return saveImage(widget->grab().toImage(), name);
+}
+
+bool ShotSheet::saveImage(const QImage &image, const QString &name)
+{
     const QString path = m_outDir.filePath(name + QStringLiteral(".png"));
-    if (!widget->grab().save(path)) {
+    if (image.isNull() || !image.save(path)) {
         std::fprintf(stderr, "screenshots: cannot write %s\n", qUtf8Printable(path));
         return false;
     }

@@ -56,6 +56,7 @@ TPrintRPFrm::TPrintRPFrm(QString pictureFolder, std::function<QString()> readPap
     btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("打印"), this);
 
     auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 0, 8, 0);
     bar->addWidget(new QLabel(QStringLiteral("纸张"), this));
     bar->addWidget(cbbPaper);
     bar->addStretch(1);
@@ -63,7 +64,7 @@ TPrintRPFrm::TPrintRPFrm(QString pictureFolder, std::function<QString()> readPap
     bar->addWidget(RzButton1);
     bar->addWidget(btnAdd);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 8, 8);
+    layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(scroll);
     layout->addLayout(bar);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -90,7 +90,7 @@ TCFFrm::TCFFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *pare
     sgFmu->verticalHeader()->hide();
     sgFmu->verticalHeader()->setDefaultSectionSize(RowHeight);
     sgFmu->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QList<int> designWidths{29, 264, 89, 76, 89, 104, 91, 111};
+    const QList<int> designWidths{29, 220, 80, 70, 110, 100, 91, 80};
     for (int c = 0; c < designWidths.size(); ++c)
         sgFmu->setColumnWidth(c, designWidths[c]);
     SetSgCol(session.settings().columnWidths(QStringLiteral("fmuCol")), sgFmu);
