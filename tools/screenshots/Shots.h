@@ -82,4 +82,5 @@ bool shootShell(ShotSheet &sheet);
 bool shootConsultation(ShotSheet &sheet);
 bool shootOptions(ShotSheet &sheet);
 bool shootPrescriptions(ShotSheet &sheet);
+bool shootEditor(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);

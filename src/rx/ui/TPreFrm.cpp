@@ -166,9 +166,10 @@ QWidget *TPreFrm::buildFormulaPage(int tab)
     for (int i = 0; i < FormulaEditor::RowCount; ++i) {
         auto *row = new TPreHerFra(tab == 2 ? QStringLiteral("PreHer2_%1").arg(i + 1) : QStringLiteral("Her%1").arg(i + 1), page);
         connect(row, &TPreHerFra::doseEdited, this, [this, tab, i](const QString &dose) { m_editor.setDose(tab, i, dose); });
-        grid->addWidget(row, i / HerbsPerLine, i % HerbsPerLine, Qt::AlignLeft);
+        grid->addWidget(row, i / HerbsPerLine, i % HerbsPerLine);
         rows << row;
     }
+    grid->setColumnStretch(HerbsPerLine, 1);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(grid);
@@ -214,14 +215,15 @@ QWidget *TPreFrm::buildAcupointPage()
     auto *page = new QWidget(pcPre);
     look::setRole(page, look::Role::WorkArea);
     auto *grid = new QGridLayout;
-    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setContentsMargins(0, 10, 0, 10);
     grid->setSpacing(5);
     for (int i = 0; i < FormulaEditor::AcupointCount; ++i) {
         auto *row = new TAcuFra(QStringLiteral("AcuFra%1").arg(i + 1), page);
         row->setFixedWidth(180);
-        grid->addWidget(row, i / HerbsPerLine, i % HerbsPerLine, Qt::AlignLeft);
+        grid->addWidget(row, i / HerbsPerLine, i % HerbsPerLine);
         arrAcu << row;
     }
+    grid->setColumnStretch(HerbsPerLine, 1);
     edtAcuUseway = new QLineEdit(page);
     edtAcuUseway->setObjectName(QStringLiteral("edtAcuUseway"));
     edtAcuUseway->setPlaceholderText(QStringLiteral("操作方法"));
@@ -229,7 +231,7 @@ QWidget *TPreFrm::buildAcupointPage()
     look::setRole(edtAcuUseway, look::Role::Field);
     connect(edtAcuUseway, &QLineEdit::textEdited, this, [this](const QString &text) { m_editor.setAcupointMethod(text); });
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 10, 10);
+    layout->setContentsMargins(10, 0, 10, 10);
     layout->addLayout(grid);
     layout->addWidget(edtAcuUseway);
     layout->addStretch();
