@@ -2,6 +2,7 @@
 
 #include "app/ConsultationVisit.h"
 #include "app/OrderPrinting.h"
+#include "app/FormulaEditorLink.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TUptPwdFrm.h"
@@ -23,6 +24,7 @@
 #include "rx/ui/TCFFrm.h"
 #include "rx/ui/TOpeTreeFrm.h"
 #include "rx/ui/TOpe_MFrm.h"
+#include "rx/ui/TPreFrm.h"
 #include "rx/ui/TPre_mfrm.h"
 #include "widgets/MessageService.h"
 
@@ -43,6 +45,7 @@ Workstation::Workstation(const AppPaths &paths)
     wireConsultation();
     wireLookup();
     wireOrders();
+    wireFormulaEditor();
     wirePatients();
     wirePrinting();
 }
@@ -174,6 +177,20 @@ void Workstation::wireOrders()
         main.setOrderTabCaption(Page::PatentMedicine, patent->tabCaption());
         main.setOrderTabCaption(Page::Therapy, therapy->tabCaption());
     });
+}
+
+// The formula editor opened from the consultation's result: its herbs go to the
+// pads (the first one shown), its syndrome to the diagnoses.
+void Workstation::wireFormulaEditor()
+{
+    m_formulas = std::make_unique<FormulaEditorLink>(m_session, *m_consultation, *m_orders, m_main.get(), [this](TPreFrm &editor) {
+        QObject::connect(&editor, &TPreFrm::syndromeApplied, m_main.get(), [this](int synId, const QString &name) {
+            m_consultation->addDiagnosis(QStringLiteral("10"), QString::number(synId), name);
+        });
+        QObject::connect(&editor, &TPreFrm::herbsApplied, m_main.get(),
+                         [this] { m_main->showOrderPage(TMainWinFrm::OrderPage::FirstPad); });
+    });
+    m_consultation->setFormulaOpener(m_formulas.get());
 }
 
 // The print button prints the order of the page shown: the prescription from

@@ -13,6 +13,7 @@
 class ConsultationPresenter;
 class ConsultationVisit;
 class ExplanationPages;
+class FormulaEditorLink;
 class KnowledgeLookup;
 class OptionPanels;
 class OrderPrinting;
@@ -45,6 +46,7 @@ public:
     ClinicSession &session() { return m_session; }
     ConsultationPresenter &consultation() { return *m_consultation; }
     PrescriptionOrders &orders() { return *m_orders; }
+    FormulaEditorLink &formulas() { return *m_formulas; }
     records::PatientPanel &patients() { return *m_patients; }
     OrderPrinting &printing() { return *m_printing; }
     // Save of the visit (the save image of the prescription bar).
@@ -62,6 +64,7 @@ private:
     void wireOptionPages(TMainWinFrm &main, TAiMainFrm *screen);
     void wireLookup();
     void wireOrders();
+    void wireFormulaEditor();
     void wirePatients();
     void wirePrinting();
     void clearScreen();
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<KnowledgeLookup> m_lookup;
     std::unique_ptr<ExplanationPages> m_explanations;
     std::unique_ptr<PrescriptionOrders> m_orders;
+    std::unique_ptr<FormulaEditorLink> m_formulas;
     std::unique_ptr<records::PatientPanel> m_patients;
     std::unique_ptr<ConsultationVisit> m_visit;
     std::unique_ptr<OrderPrinting> m_printing;

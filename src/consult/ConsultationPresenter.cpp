@@ -138,16 +138,22 @@ void ConsultationPresenter::chooseResult(int row)
 // A TCM diagnosis is filed as class "9", a syndrome as "10"; no analysis follows.
 void ConsultationPresenter::chooseDiagnosis(const TAliease &alias)
 {
+    if (addDiagnosis(alias.types == u"8" ? QStringLiteral("9") : QStringLiteral("10"), alias.id, alias.name))
+        closeSearch();
+}
+
+bool ConsultationPresenter::addDiagnosis(const QString &classId, const QString &id, const QString &name)
+{
     analysis::Finding f;
-    f.classId = alias.types == u"8" ? QStringLiteral("9") : QStringLiteral("10");
-    f.id = alias.id;
+    f.classId = classId;
+    f.id = id;
     f.gender = QStringLiteral("3");
-    f.label = alias.name + QStringLiteral(" [参考方案]");
+    f.label = name + QStringLiteral(" [参考方案]");
     if (m_findings.add(f) == FindingsModel::AddOutcome::Full) {
         Q_EMIT notice(consult::fullMessage(Area::Diagnosis));
-        return;
+        return false;
     }
-    closeSearch();
+    return true;
 }
 
 void ConsultationPresenter::chooseFinding(const TAliease &alias)

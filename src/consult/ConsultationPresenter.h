@@ -63,6 +63,10 @@ public:
     void clickFinding(analysis::Area area, const QString &id, const QString &classId);
     void removeFinding(analysis::Area area, const QString &id, const QString &classId);
 
+    // A TCM diagnosis (class "9") or syndrome ("10") filed under the diagnoses;
+    // false when that area is full (the user is told).
+    bool addDiagnosis(const QString &classId, const QString &id, const QString &name);
+
     // The formula slots and card lines of the result.
     void openSlot(int index);
     void openCardFormula(int card, int line);

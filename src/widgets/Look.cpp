@@ -122,6 +122,7 @@ QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 QWidget#pnlPrCurr, QWidget#pnlPer { background: %CURRENT%; }
 *[cyRole="line"] { background: %PANEL%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="line"][hot="true"] { background: %LINEHOVER%; }
+*[cyRole="line"][current="true"] { background: %BUTTON%; }
 *[cyRole="chip"] { background: %WORK%; border-radius: 5px; }
 *[cyRole="chip"][current="true"] { background: %PANEL%; }
 *[cyRole="chip"] QLabel { color: %TEXT%; }

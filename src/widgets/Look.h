@@ -45,7 +45,7 @@ enum class Role {
     LoginPage,  // the white side of the login window
     LoginButton,// the blue login button
     Link,       // text links
-    Line,       // formula lines and slots of the result panel (hover blue)
+    Line,       // formula lines and slots of the result panel (hover blue; a chosen one grey)
     Chip,       // finding chips (the primary finding is current: lighter shape, orange name)
     Tile,       // option and hint tiles (a ticked one is current: darker shape, orange outline)
     Alert,      // safety warnings of a prescription (red text; blocking ones are current: bold)

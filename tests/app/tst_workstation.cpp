@@ -1,6 +1,7 @@
 // The workstation's wiring of the option pages, their windows, the knowledge
 // lookup and the explanation pages, over an installation of the knowledge base
 // built from kb/ (embedded server).
+#include "app/FormulaEditorLink.h"
 #include "app/TMainWinFrm.h"
 #include "app/Workstation.h"
 #include "consult/ConsultationPresenter.h"
@@ -9,6 +10,8 @@
 #include "data/AppSettings.h"
 #include "data/IniFile.h"
 #include "kb/KbPages.h"
+#include "rx/ui/PrescriptionOrders.h"
+#include "rx/ui/TPreFrm.h"
 #include "support/KnowledgeWorld.h"
 #include "support/RecordingMessages.h"
 #include "support/Widgets.h"
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -53,6 +57,25 @@ private:
     void lookUp(const QString &text)
     {
         child<QLineEdit>(&main(), QStringLiteral("edtS"))->setText(text);
+    }
+
+    void enter(const QStringList &findings)
+    {
+        ConsultationPresenter &presenter = m_workstation->consultation();
+        for (const QString &name : findings) {
+            presenter.searchFindings(name);
+            presenter.chooseResult(0);
+        }
+    }
+
+    // The adjustment row of the editor that answers these findings.
+    QWidget *adjustmentRow(const QWidget *editor, const QString &findings)
+    {
+        for (QWidget *row : editor->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^PreAdjustFra\\d+$")))) {
+            if (row->isVisibleTo(editor) && child<QLabel>(row, QStringLiteral("lblSym"))->text() == findings + QStringLiteral("："))
+                return row;
+        }
+        return nullptr;
     }
 
     // Enter on the lookup's entry of that name.
@@ -179,6 +202,70 @@ private Q_SLOTS:
         TBaseFrm *followUps = shownWindow(QStringLiteral("HintOptionFrm"));
         QVERIFY(followUps);
         QCOMPARE(followUps->title(), QStringLiteral("【发热】问诊提示"));
+        presenter.clear();
+    }
+
+    // A card's formula opens the editor with the adjustments the findings meet;
+    // two of them bring an incompatible pair, shown before anything is applied;
+    // "应用本方" fills the first pad and files the syndrome under the diagnoses.
+    void cardFormulaGoesThroughTheEditor()
+    {
+        ConsultationPresenter &presenter = m_workstation->consultation();
+        enter({QStringLiteral("胃脘冷痛"), QStringLiteral("腹痛喜温喜按"), QStringLiteral("呕吐清水"), QStringLiteral("畏寒")});
+        const QList<SyndromeCard> &cards = presenter.result().cards;
+        const auto card = std::find_if(cards.begin(), cards.end(), [](const SyndromeCard &c) { return c.name == u"脾胃虚寒证"; });
+        QVERIFY(card != cards.end());
+        const int synId = card->id;
+        presenter.openCardFormula(int(card - cards.begin()), 1);
+        TPreFrm *editor = m_workstation->formulas().window();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(child<QLabel>(editor, QStringLiteral("tabPre1"))->text(), QStringLiteral("理中丸(4味/33克)"));
+
+        QWidget *vomiting = adjustmentRow(editor, QStringLiteral("呕吐清水"));
+        QWidget *cold = adjustmentRow(editor, QStringLiteral("畏寒"));
+        QVERIFY(vomiting && cold);
+        auto *hint = child<QLabel>(editor, QStringLiteral("lblHint"));
+        QVERIFY(!hint->isVisibleTo(editor));
+        QTest::mouseClick(child(vomiting, QStringLiteral("pnlAdd")), Qt::LeftButton);
+        QTest::mouseClick(child(cold, QStringLiteral("pnlAdd")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(cold, QStringLiteral("pnlAdd"))->text(), QStringLiteral("取消"));
+        QCOMPARE(child<QLabel>(editor, QStringLiteral("tabPre1"))->text(), QStringLiteral("理中丸(7味/54克)"));
+        QVERIFY(hint->isVisibleTo(editor));
+        QVERIFY2(hint->text().contains(QStringLiteral("十八反")), qPrintable(hint->text()));
+        QTest::mouseClick(child(vomiting, QStringLiteral("pnlAdd")), Qt::LeftButton);
+        QVERIFY(!hint->isVisibleTo(editor));
+
+        QTest::mouseClick(child(editor, QStringLiteral("pnlSave")), Qt::LeftButton);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(m_workstation->orders().pad(1).herbCount(), 5);
+        QCOMPARE(m_workstation->orders().pad(1).usage().days, QStringLiteral("6"));
+        QVERIFY(presenter.findings().contains(analysis::Area::Diagnosis, QString::number(synId), QStringLiteral("10")));
+        QCOMPARE(main().currentOrderPage(), TMainWinFrm::OrderPage::FirstPad);
+        QVERIFY(m_messages->shown.isEmpty());
+        presenter.clear();
+    }
+
+    // A syndrome chip opens its reference formulas; "与方剂甲合方" adds a
+    // formula to what the first pad holds, whose doses stay.
+    void syndromeChipOpensItsReferenceFormulas()
+    {
+        ConsultationPresenter &presenter = m_workstation->consultation();
+        const QString synId = m_world->syndromeId(QStringLiteral("风寒束表证"));
+        QVERIFY(presenter.addDiagnosis(QStringLiteral("10"), synId, QStringLiteral("风寒束表证")));
+        PrescriptionPad &pad = m_workstation->orders().pad(1);
+        pad.addHerbs({{m_world->herbId(QStringLiteral("防风")), QStringLiteral("防风"), QStringLiteral("20"), QStringLiteral("g")}});
+        presenter.clickFinding(analysis::Area::Diagnosis, synId, QStringLiteral("10"));
+        TPreFrm *editor = m_workstation->formulas().window();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(child<QLabel>(editor, QStringLiteral("pnlTitle"))->text(), QStringLiteral("风寒束表证 方剂"));
+        QCOMPARE(child<QLabel>(editor, QStringLiteral("lblPre1"))->text(), QStringLiteral("麻黄汤"));
+        QTest::mouseClick(child(editor, QStringLiteral("lblPre2")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(editor, QStringLiteral("tabPre1"))->text(), QStringLiteral("荆防败毒散(11味/84克)"));
+        QVERIFY(child(editor, QStringLiteral("pnlHF"))->isVisibleTo(editor));
+        QTest::mouseClick(child(editor, QStringLiteral("pnlHF")), Qt::LeftButton);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(pad.herbCount(), 11);
+        QCOMPARE(pad.row(0).dose, QStringLiteral("20"));
         presenter.clear();
     }
 };

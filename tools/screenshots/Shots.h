@@ -89,5 +89,6 @@ bool shootShell(ShotSheet &sheet);
 bool shootConsultation(ShotSheet &sheet);
 bool shootOptions(ShotSheet &sheet);
 bool shootPrescriptions(ShotSheet &sheet);
+bool shootEditor(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);
 bool shootPrinting(ShotSheet &sheet);

@@ -25,6 +25,7 @@ const std::vector<Shot> shots = {
     {"consult", shootConsultation},
     {"options", shootOptions},
     {"rx", shootPrescriptions},
+    {"editor", shootEditor},
     {"patients", shootPatients},
     {"print", shootPrinting},
 };

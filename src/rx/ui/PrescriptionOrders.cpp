@@ -50,11 +50,15 @@ QList<RxHerb> PrescriptionOrders::herbsOfPads() const
     return herbs;
 }
 
-void PrescriptionOrders::recheck()
+QList<SafetyWarning> PrescriptionOrders::check(const QList<RxHerb> &herbs) const
 {
     const CurrentPatient &patient = m_session.patient();
-    PatientFacts facts{m_findings ? m_findings() : QSet<QString>(), patient.gender, patient.age};
-    QList<SafetyWarning> warnings = m_checker.check(herbsOfPads(), facts);
+    return m_checker.check(herbs, {m_findings ? m_findings() : QSet<QString>(), patient.gender, patient.age});
+}
+
+void PrescriptionOrders::recheck()
+{
+    QList<SafetyWarning> warnings = check(herbsOfPads());
     if (warnings == m_warnings)
         return;
     m_warnings = std::move(warnings);

@@ -44,6 +44,8 @@ public:
     const QList<SafetyWarning> &warnings() const { return m_warnings; }
     QList<SafetyWarning> warningsOf(int tag) const;
     void recheck();
+    // The same check of other herbs (the formula editor's, before they reach the pads).
+    QList<SafetyWarning> check(const QList<RxHerb> &herbs) const;
 
     // OrderForms.
     void clearOrders() override;
