@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// A consultation with a classic formula on the first pad and two patent
-// medicines: the patent-medicine page, the print preview of the prescription
+// A consultation with a diagnosis, a classic formula on the first pad and two
+// patent medicines: the patent-medicine page, the print preview of the prescription
 // and the first page of its PDF file as a PDF reader renders it.
 namespace {
 
@@ -52,7 +52,10 @@ bool shootPrinting(ShotSheet &sheet)
     ClinicSession &session = workstation.session();
     session.setPatient({7, QStringLiteral("李梅"), QStringLiteral("女"), QStringLiteral("32"), QStringLiteral("13912345678")});
     session.setVisit({QStringLiteral("20261214003-57")});
-    bool ok = enterFindings(workstation.consultation(), {QStringLiteral("感冒")});
+    ConsultationPresenter &presenter = workstation.consultation();
+    bool ok = enterFindings(presenter, {QStringLiteral("恶寒重发热轻"), QStringLiteral("无汗"), QStringLiteral("头痛"), QStringLiteral("脉浮紧")});
+    const QList<SyndromeCard> &cards = presenter.result().cards;
+    ok = ok && !cards.isEmpty() && presenter.addDiagnosis(QStringLiteral("10"), QString::number(cards.first().id), cards.first().name);
     ok = ok && addFormula(workstation, QStringLiteral("桂枝汤"));
     PrescriptionPad &pad = workstation.orders().pad(1);
     pad.setUsage({QStringLiteral("6"), QStringLiteral("口服"), QStringLiteral("每日1剂，水煎400ml，分2次服"), QStringLiteral("餐后"),
