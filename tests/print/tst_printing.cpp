@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("a -- item starts its own line")
             << QStringLiteral("1、板蓝根颗粒--,3,盒| 用法：--10,g，,口服(每日三次)|2、银翘片--,2,瓶| 用法：--4,片，,口服")
             << QStringList{"板蓝根颗粒", "用法：", "银翘片"} << QList<int>{0, 1, 2};
+        QTest::newRow("no items") << QString() << QStringList{"（以下为空白）"} << QList<int>{0};
         QTest::newRow("a one-part item takes a column without text") << QStringLiteral("黄芪,30,g|残缺|当归,6,g|白术,9,g")
                                                                      << QStringList{"黄芪", "当归", "白术"} << QList<int>{0, 0, 1};
     }
