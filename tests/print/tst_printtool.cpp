@@ -1,8 +1,6 @@
 // cytool print: a stored visit printed through the workstation's page layout,
 // with the visit's own clinic, day, doctor, diagnosis and orders.
 #include "PdfText.h"
-#include "data/AppSettings.h"
-#include "data/IniFile.h"
 #include "kb/DemoSeeder.h"
 #include "records/RecordsService.h"
 #include "rx/ContentCodec.h"
@@ -37,11 +35,8 @@ private Q_SLOTS:
     {
         CY_KNOWLEDGE_WORLD(world);
         QVERIFY2(world.seedClinic(), qPrintable(world.error()));
-        const QString ini = world.server().paths().settingsFile();
-        QVERIFY(AppSettings(ini).setServer(world.server().config()));
-        IniFile file(ini);
-        QVERIFY(file.writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1")));
-        QVERIFY(file.writeString(QStringLiteral("CIPHER"), QStringLiteral("Key"), testsupport::KnowledgeWorld::cipherKey()));
+        const QString ini = world.installationSettings();
+        QVERIFY(!ini.isEmpty());
 
         TDMServer &db = world.session().db();
         Result<ResultSet> doctor = db.query(Sql(QStringLiteral("SELECT id FROM [user] WHERE shopId = 1")));

@@ -1,7 +1,5 @@
 // cytool rx check: the workstation's safety check on an installation's price
 // list and knowledge, herbs and findings named by standard name or synonym.
-#include "data/AppSettings.h"
-#include "data/IniFile.h"
 #include "support/KnowledgeWorld.h"
 #include "support/ProgramRun.h"
 
@@ -21,12 +19,8 @@ private Q_SLOTS:
     {
         CY_KNOWLEDGE_WORLD(world);
         QVERIFY2(world.seedClinic(), qPrintable(world.error()));
-        const QString ini = world.server().paths().settingsFile();
-        AppSettings settings(ini);
-        QVERIFY(settings.setServer(world.server().config()));
-        IniFile file(ini);
-        QVERIFY(file.writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1")));
-        QVERIFY(file.writeString(QStringLiteral("CIPHER"), QStringLiteral("Key"), testsupport::KnowledgeWorld::cipherKey()));
+        const QString ini = world.installationSettings();
+        QVERIFY(!ini.isEmpty());
 
         const auto warnings = [&](const QStringList &args) {
             const testsupport::ProgramRun run = testsupport::runProgram(

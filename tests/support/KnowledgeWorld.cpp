@@ -1,6 +1,8 @@
 #include "support/KnowledgeWorld.h"
 
+#include "data/AppSettings.h"
 #include "data/DbConnection.h"
+#include "data/IniFile.h"
 #include "kb/DemoSeeder.h"
 #include "kb/KbBuilder.h"
 #include "kb/KbCompiler.h"
@@ -85,6 +87,16 @@ bool KnowledgeWorld::seedClinic()
         return false;
     }
     return true;
+}
+
+QString KnowledgeWorld::installationSettings()
+{
+    const QString ini = m_server.paths().settingsFile();
+    IniFile file(ini);
+    const bool written = AppSettings(ini).setServer(m_server.config())
+        && file.writeString(QStringLiteral("DBTYPE"), QStringLiteral("SqlLiteTag"), QStringLiteral("1"))
+        && file.writeString(QStringLiteral("CIPHER"), QStringLiteral("Key"), cipherKey());
+    return written ? ini : QString();
 }
 
 const kb::KbModel &KnowledgeWorld::model() const

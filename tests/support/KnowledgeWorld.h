@@ -30,6 +30,9 @@ public:
     const TextCipher &cipher() const { return m_cipher; }
     // The key text of that cipher, as a settings file would name it.
     static QString cipherKey();
+    // The installation's settings file as the programs read it: the scratch
+    // server, the knowledge from cy.db and that cipher key. Empty when it cannot be written.
+    QString installationSettings();
     // The readable sources the databases were built from.
     const kb::KbModel &model() const;
     // The id of a finding, syndrome or formula by its standard name; empty when none.

@@ -16,19 +16,6 @@
 // syndrome chip with a prescription on the first pad to combine with.
 namespace {
 
-bool enter(ConsultationPresenter &presenter, const QStringList &names)
-{
-    for (const QString &name : names) {
-        presenter.searchFindings(name);
-        const QList<TAliease> &entries = presenter.searchResults().entries();
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const TAliease &a) { return a.name == name; });
-        if (it == entries.end())
-            return false;
-        presenter.chooseResult(int(it - entries.begin()));
-    }
-    return true;
-}
-
 // Clicks the button of the adjustment that answers these findings.
 bool applyAdjustment(TPreFrm &editor, const QString &findings)
 {
@@ -52,7 +39,7 @@ bool shootEditor(ShotSheet &sheet)
     ConsultationPresenter &presenter = workstation.consultation();
     workstation.session().setPatient({0, QStringLiteral("赵敏"), QStringLiteral("女"), QStringLiteral("56")});
 
-    bool ok = enter(presenter, {QStringLiteral("胃脘冷痛"), QStringLiteral("腹痛喜温喜按"), QStringLiteral("呕吐清水"), QStringLiteral("畏寒"),
+    bool ok = enterFindings(presenter, {QStringLiteral("胃脘冷痛"), QStringLiteral("腹痛喜温喜按"), QStringLiteral("呕吐清水"), QStringLiteral("畏寒"),
                                 QStringLiteral("舌淡"), QStringLiteral("脉沉迟")});
     // 畏寒 as the primary finding brings the syndrome's acupoints.
     const QList<analysis::Finding> &symptoms = presenter.findings().area(analysis::Area::Symptom);

@@ -3,6 +3,7 @@
 #include "data/AppSettings.h"
 #include "rx/HerbPriceCatalogue.h"
 #include "rx/PatentMedicineOrder.h"
+#include "rx/ui/OrderBar.h"
 #include "rx/ui/OrderSearchPanel.h"
 #include "rx/ui/PrescriptionOrders.h"
 #include "session/ClinicSession.h"
@@ -126,23 +127,10 @@ PatentMedicineOrder &TCFFrm::order() const { return m_orders.patent(); }
 
 QWidget *TCFFrm::buildBar()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlBar"));
-    look::setRole(bar, look::Role::WorkArea);
-    auto *yuan = new QLabel(QStringLiteral("￥"), bar);
-    yuan->setFont(look::screenFont(16));
-    lblPrice = new QLabel(QStringLiteral("0"), bar);
-    lblPrice->setObjectName(QStringLiteral("lblPrice"));
-    lblPrice->setFont(look::screenFont(16, true));
-    auto *hint = new QLabel(QStringLiteral("在空行的药名处输入拼音首字母或药名查找成药，右键可删除"), bar);
+    auto *hint = new QLabel(QStringLiteral("在空行的药名处输入拼音首字母或药名查找成药，右键可删除"));
     hint->setObjectName(QStringLiteral("lblHint"));
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 4);
-    layout->addWidget(yuan);
-    layout->addWidget(lblPrice);
-    layout->addSpacing(30);
-    layout->addWidget(hint);
-    layout->addStretch(1);
+    auto *bar = new OrderBar(hint, QMargins(0, 0, 0, 4), this);
+    lblPrice = bar->price();
     return bar;
 }
 

@@ -3,6 +3,7 @@
 #include "data/AppSettings.h"
 #include "rx/HerbPriceCatalogue.h"
 #include "rx/TherapyOrder.h"
+#include "rx/ui/OrderBar.h"
 #include "rx/ui/OrderRowArea.h"
 #include "rx/ui/OrderSearchPanel.h"
 #include "rx/ui/PrescriptionOrders.h"
@@ -86,23 +87,10 @@ void TOpe_MFrm::buildRows()
 
 QWidget *TOpe_MFrm::buildBar()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlBar"));
-    look::setRole(bar, look::Role::WorkArea);
-    auto *yuan = new QLabel(QStringLiteral("￥"), bar);
-    yuan->setFont(look::screenFont(16));
-    lblPrice = new QLabel(QStringLiteral("0"), bar);
-    lblPrice->setObjectName(QStringLiteral("lblPrice"));
-    lblPrice->setFont(look::screenFont(16, true));
-    chk1 = new QCheckBox(QStringLiteral("针灸时各穴位数量相同"), bar);
+    chk1 = new QCheckBox(QStringLiteral("针灸时各穴位数量相同"));
     chk1->setObjectName(QStringLiteral("chk1"));
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(10, 0, 10, 4);
-    layout->addWidget(yuan);
-    layout->addWidget(lblPrice);
-    layout->addSpacing(30);
-    layout->addWidget(chk1);
-    layout->addStretch(1);
+    auto *bar = new OrderBar(chk1, QMargins(10, 0, 10, 4), this);
+    lblPrice = bar->price();
     connect(chk1, &QCheckBox::toggled, this, [this](bool checked) {
         order().setSameCounts(checked);
         m_session.settings().setChk(checked ? QStringLiteral("1") : QStringLiteral("0"));
