@@ -1,5 +1,7 @@
 #include "app/Workstation.h"
 
+#include "admin/ui/TDpInfoFrm.h"
+#include "admin/ui/TSetParamFrm.h"
 #include "app/ConsultationVisit.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
@@ -215,6 +217,32 @@ void Workstation::wireMenu()
 {
     m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
     m_main->setMenuAction(QStringLiteral("N1"), [this] { m_explanations->open(knowledgepages::HelpPage); });
+    m_main->setMenuAction(QStringLiteral("N11"), [this] { openSettings(false); });
+    m_main->setMenuAction(QStringLiteral("N7"), [this] { openSettings(true); });
+    m_main->setMenuAction(QStringLiteral("N3"), [this] { openClinicInfo(); });
+}
+
+TSetParamFrm &Workstation::openSettings(bool staff)
+{
+    if (!m_settings) {
+        m_settings = new TSetParamFrm(m_session, m_main.get());
+        m_main->rememberColumnWidths(QStringLiteral("SetParamHerbLst"), m_settings->herbGrid());
+    }
+    m_settings->open(staff ? TSetParamFrm::Mode::Staff : TSetParamFrm::Mode::Prices);
+    m_settings->show();
+    m_settings->raise();
+    return *m_settings;
+}
+
+TDpInfoFrm &Workstation::openClinicInfo()
+{
+    if (!m_clinicInfo)
+        m_clinicInfo = new TDpInfoFrm(m_session, m_main.get());
+    m_main->placeAtRightEdge(m_clinicInfo);
+    m_clinicInfo->show();
+    m_clinicInfo->raise();
+    m_clinicInfo->loadClinic();
+    return *m_clinicInfo;
 }
 
 void Workstation::openPasswordChange()

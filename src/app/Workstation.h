@@ -17,9 +17,11 @@ class KnowledgeLookup;
 class OptionPanels;
 class PrescriptionOrders;
 class TAiMainFrm;
+class TDpInfoFrm;
 class TLoginFrm;
 class TMainWinFrm;
 class TRegAddFrm;
+class TSetParamFrm;
 class TUptPwdFrm;
 
 namespace records {
@@ -49,6 +51,10 @@ public:
     void saveVisit();
     // The front desk's registration dialog (the visit list's "+  登 记").
     TRegAddFrm &openRegistration();
+    // The price lists ("中药/针灸价格设置") or the staff accounts ("员工管理").
+    TSetParamFrm &openSettings(bool staff);
+    // The clinic information window "医疗机构".
+    TDpInfoFrm &openClinicInfo();
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -80,5 +86,7 @@ private:
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;
+    QPointer<TSetParamFrm> m_settings;
+    QPointer<TDpInfoFrm> m_clinicInfo;
     OptionPanels *m_options = nullptr; // owned by the main window
 };
