@@ -1,6 +1,7 @@
 #include "app/Workstation.h"
 
 #include "admin/ui/TDpInfoFrm.h"
+#include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
 #include "app/ConsultationVisit.h"
 #include "app/TLoginFrm.h"
@@ -220,6 +221,7 @@ void Workstation::wireMenu()
     m_main->setMenuAction(QStringLiteral("N11"), [this] { openSettings(false); });
     m_main->setMenuAction(QStringLiteral("N7"), [this] { openSettings(true); });
     m_main->setMenuAction(QStringLiteral("N3"), [this] { openClinicInfo(); });
+    m_main->setMenuAction(QStringLiteral("nReport"), [this] { openReports(); });
 }
 
 TSetParamFrm &Workstation::openSettings(bool staff)
@@ -232,6 +234,16 @@ TSetParamFrm &Workstation::openSettings(bool staff)
     m_settings->show();
     m_settings->raise();
     return *m_settings;
+}
+
+TReportFrm &Workstation::openReports()
+{
+    if (!m_reports)
+        m_reports = new TReportFrm(m_session, m_main.get());
+    m_reports->show();
+    m_reports->raise();
+    m_reports->open();
+    return *m_reports;
 }
 
 TDpInfoFrm &Workstation::openClinicInfo()

@@ -21,6 +21,7 @@ class TDpInfoFrm;
 class TLoginFrm;
 class TMainWinFrm;
 class TRegAddFrm;
+class TReportFrm;
 class TSetParamFrm;
 class TUptPwdFrm;
 
@@ -55,6 +56,8 @@ public:
     TSetParamFrm &openSettings(bool staff);
     // The clinic information window "医疗机构".
     TDpInfoFrm &openClinicInfo();
+    // The report window "报表".
+    TReportFrm &openReports();
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -88,5 +91,6 @@ private:
     QPointer<TUptPwdFrm> m_passwordChange;
     QPointer<TSetParamFrm> m_settings;
     QPointer<TDpInfoFrm> m_clinicInfo;
+    QPointer<TReportFrm> m_reports;
     OptionPanels *m_options = nullptr; // owned by the main window
 };

@@ -6,8 +6,10 @@
 #include "admin/HerbPriceModel.h"
 #include "admin/ui/TAddGoodsFrm.h"
 #include "admin/ui/TDpInfoFrm.h"
+#include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
 #include "session/ClinicSession.h"
+#include "session/Rights.h"
 #include "support/RecordingMessages.h"
 #include "support/Widgets.h"
 #include "widgets/ClickLabel.h"
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -191,6 +194,40 @@ private Q_SLOTS:
         QVERIFY(child<QCheckBox>(&window, "chkPower6")->isChecked());
         QVERIFY(!child<QCheckBox>(&window, "chkPower7")->isChecked());
         QCOMPARE(per->item(0, 2)->text(), QStringLiteral("10"));
+    }
+
+    // The window offers the reports the user's rights allow; the report shown
+    // is printed into a PDF file.
+    void reportWindowFollowsRights()
+    {
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        QVERIFY(s.gateway().write(Sql("INSERT INTO his_reg_a (outpatNum,shopId,patId,drId,clinicTimes,fee,wrDate) VALUES ('V1',1,1,0,1,25,?)",
+                                      {QDateTime(QDate::currentDate(), QTime(9, 0))})));
+        RecordingMessages messages;
+        auto clinic = session(s, f.cipher);
+        LoginState daily = clinic->login();
+        daily.type = 0;
+        daily.power = rights::format({rights::DailyReport});
+        clinic->setLogin(daily);
+        TReportFrm window(*clinic);
+        window.open();
+        auto *kind = child<QComboBox>(&window, "cbbKind");
+        QCOMPARE(kind->count(), 1);
+        QCOMPARE(kind->itemText(0), QStringLiteral("日报表"));
+        const QAbstractItemModel *lines = child<QTableView>(&window, "sgReport")->model();
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->index(1, 0).data().toString(), QStringLiteral("合计"));
+        QCOMPARE(lines->index(1, 4).data().toString(), QStringLiteral("25.00"));
+
+        QTemporaryDir dir;
+        QVERIFY(window.savePdf(dir.filePath("daily.pdf")));
+        QFile pdf(dir.filePath("daily.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(!window.savePdf(dir.filePath("no/such/folder/daily.pdf")));
+        QCOMPARE(messages.shown, QStringList{"保存失败"});
     }
 
     // The record fills the read-only edits; the licence picture replaces the

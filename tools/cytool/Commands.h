@@ -26,3 +26,4 @@ int runSearch(const QStringList &args);
 int runAudit(const QStringList &args);
 int runLoadTest(const QStringList &args);
 int runRx(const QStringList &args);
+int runReport(const QStringList &args);

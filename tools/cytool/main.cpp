@@ -11,6 +11,7 @@ static const std::vector<Command> commands = {
     {"kb", "check the knowledge sources, build the knowledge databases and write the explanation pages", runKb},
     {"demo", "seed the demo clinic, or add demo patients and visits to it", runDemo},
     {"audit", "who changed a patient or a visit, and when", runAudit},
+    {"report", "a clinic's daily or yearly report of visits, fees and commission", runReport},
     {"loadtest", "workstations registering visits at once; counts duplicates and lost visits", runLoadTest},
     {"release", "signed release archive for the updater; 'release keygen' makes its key pair", runRelease},
     {"encrypt", "encipher a text as stored in enciphered columns", runEncrypt},

@@ -2,18 +2,20 @@
 
 #include "admin/ui/TAddGoodsFrm.h"
 #include "admin/ui/TDpInfoFrm.h"
+#include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
 #include "app/Workstation.h"
 #include "widgets/ClickLabel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 
 // The administration windows after the demo login with demo visits stored: the
 // herb and therapy price lists, a staff account chosen, the new-item dialog,
-// and the clinic information.
+// the clinic information and the daily and yearly reports.
 bool shootAdmin(ShotSheet &sheet)
 {
     DemoWorkstation demo(40);
@@ -43,5 +45,14 @@ bool shootAdmin(ShotSheet &sheet)
 
     TDpInfoFrm &clinic = workstation.openClinicInfo();
     ok = ok && sheet.save(&clinic, QStringLiteral("admin-clinic"));
+    clinic.hide();
+
+    TReportFrm &reports = workstation.openReports();
+    ok = ok && sheet.save(&reports, QStringLiteral("admin-report-daily"));
+    auto *kind = reports.findChild<QComboBox *>(QStringLiteral("cbbKind"));
+    kind->setCurrentIndex(kind->count() - 1);
+    reports.pnlQueryClick();
+    ok = ok && sheet.save(&reports, QStringLiteral("admin-report-yearly"));
+    reports.hide();
     return ok;
 }
