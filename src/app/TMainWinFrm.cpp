@@ -366,6 +366,7 @@ void TMainWinFrm::buildMenu()
     item(other, QStringLiteral("N12"), QStringLiteral("药房管理"));
     item(other, QStringLiteral("N7"), QStringLiteral("员工管理"));
     item(other, QStringLiteral("nReport"), QStringLiteral("报表"));
+    item(other, QStringLiteral("nBackup"), QStringLiteral("备份数据"));
     separator(other, QStringLiteral("N4"));
 }
 
@@ -535,7 +536,7 @@ void TMainWinFrm::runMenuItem(const QString &itemName)
 {
     if (itemName == QLatin1String("N11"))
         return runGuardedMenuItem(itemName, {rights::PriceMaintenance});
-    if (itemName == QLatin1String("N7"))
+    if (itemName == QLatin1String("N7") || itemName == QLatin1String("nBackup"))
         return runGuardedMenuItem(itemName, {rights::StaffManagement});
     if (itemName == QLatin1String("nReport"))
         return runGuardedMenuItem(itemName, {rights::DailyReport, rights::YearlyReport});

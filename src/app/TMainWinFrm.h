@@ -85,8 +85,8 @@ public:
     StartupLoadPanel *loadPanel() const { return pnlLoadData; }
 
     // The function menu pm. A menu item without an action says the function is
-    // not available yet; "员工管理", "中药/针灸价格设置" and "报表" check the
-    // user's rights first.
+    // not available yet; "员工管理", "中药/针灸价格设置", "报表" and "备份数据" check
+    // the user's rights first.
     QMenu *functionMenu() const { return pm; }
     void setMenuAction(const QString &itemName, std::function<void()> action);
     void openFunctionMenu();

@@ -1,5 +1,6 @@
 #include "app/Workstation.h"
 
+#include "admin/ui/BackupProgress.h"
 #include "admin/ui/TDpInfoFrm.h"
 #include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
@@ -27,6 +28,8 @@
 #include "rx/ui/TPre_mfrm.h"
 #include "widgets/MessageService.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 
 Workstation::Workstation(const AppPaths &paths)
@@ -222,6 +225,7 @@ void Workstation::wireMenu()
     m_main->setMenuAction(QStringLiteral("N7"), [this] { openSettings(true); });
     m_main->setMenuAction(QStringLiteral("N3"), [this] { openClinicInfo(); });
     m_main->setMenuAction(QStringLiteral("nReport"), [this] { openReports(); });
+    m_main->setMenuAction(QStringLiteral("nBackup"), [this] { backUp(); });
 }
 
 TSetParamFrm &Workstation::openSettings(bool staff)
@@ -234,6 +238,16 @@ TSetParamFrm &Workstation::openSettings(bool staff)
     m_settings->show();
     m_settings->raise();
     return *m_settings;
+}
+
+void Workstation::backUp()
+{
+    const QString suggested = QDir(m_paths.rootDir()).filePath(
+        QStringLiteral("cy-backup-%1.cybak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    const QString file = QFileDialog::getSaveFileName(m_main.get(), QStringLiteral("备份数据"), suggested,
+                                                      QStringLiteral("备份文件 (*.cybak)"));
+    if (!file.isEmpty())
+        backupWithProgress(GatewayConfig::fromSettings(m_paths, AppSettings(m_paths)).central, file, m_main.get());
 }
 
 TReportFrm &Workstation::openReports()

@@ -72,6 +72,8 @@ private:
     void wirePatients();
     void clearScreen();
     void openPasswordChange();
+    // "备份数据": a backup of the central server into a file the user names.
+    void backUp();
 
     AppPaths m_paths;
     MessageErrorSink m_errors;

@@ -12,6 +12,8 @@ static const std::vector<Command> commands = {
     {"demo", "seed the demo clinic, or add demo patients and visits to it", runDemo},
     {"audit", "who changed a patient or a visit, and when", runAudit},
     {"report", "a clinic's daily or yearly report of visits, fees and commission", runReport},
+    {"backup", "a consistent backup of the central server in one file, with checksums", runBackup},
+    {"restore", "check a backup file and put the central server back to it", runRestore},
     {"loadtest", "workstations registering visits at once; counts duplicates and lost visits", runLoadTest},
     {"release", "signed release archive for the updater; 'release keygen' makes its key pair", runRelease},
     {"encrypt", "encipher a text as stored in enciphered columns", runEncrypt},
