@@ -24,7 +24,7 @@ struct Clinic
 class ClinicInfo
 {
 public:
-    // Stored licence values this short hold no picture.
+    // A stored licence value shorter than this holds no picture.
     static constexpr int MinimumPictureSize = 101;
 
     ClinicInfo(TDMServer &db, qint64 shopId);
