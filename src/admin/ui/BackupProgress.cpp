@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QProgressDialog>
 
-Q_LOGGING_CATEGORY(lcBackupUi, "cy.admin.backup", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcBackupUi, "cy.admin.ui", QtWarningMsg)
 
 bool backupWithProgress(const ServerConfig &server, const QString &file, QWidget *parent)
 {
