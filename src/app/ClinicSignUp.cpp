@@ -44,6 +44,11 @@ Result store(TDMServer &db, const TextCipher &cipher, const Form &form)
         return Result::ReadFailed;
     if (!existing->eof())
         return Result::AlreadyRegistered;
+    ResultSet *account = db.GetDB(Sql(QStringLiteral("SELECT id FROM [user] WHERE userid = ?"), {tel}), true);
+    if (!account)
+        return Result::ReadFailed;
+    if (!account->eof())
+        return Result::PhoneTaken;
 
     // Name and phone are stored as they are looked up (the phone without spaces or
     // dashes); the account logs in with the phone number and the password as typed.
@@ -64,7 +69,11 @@ Result store(TDMServer &db, const TextCipher &cipher, const Form &form)
                 .arg(NewClinicId),
             {name, tel, TemplateClinic, 1}),
     };
-    return db.ExecLstSql(statements, true) ? Result::Registered : Result::Failed;
+    if (db.ExecLstSql(statements, true))
+        return Result::Registered;
+    // An account with the phone number stored meanwhile by another workstation.
+    ResultSet *taken = db.GetDB(Sql(QStringLiteral("SELECT id FROM [user] WHERE userid = ?"), {tel}), true);
+    return taken && !taken->eof() ? Result::PhoneTaken : Result::Failed;
 }
 
 } // namespace signup

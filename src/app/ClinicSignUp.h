@@ -30,7 +30,8 @@ struct Problem
 // The first problem of the form, in the order the user is told about them.
 std::optional<Problem> check(const Form &form);
 
-enum class Result { Registered, AlreadyRegistered, ReadFailed, Failed };
+// PhoneTaken: an account of some clinic already logs in with the phone number.
+enum class Result { Registered, AlreadyRegistered, PhoneTaken, ReadFailed, Failed };
 
 // Stores everything in one transaction: a failure leaves nothing behind, so the
 // same clinic can try again.

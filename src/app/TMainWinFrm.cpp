@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TopBarHeight = 50;
@@ -361,6 +363,8 @@ void TMainWinFrm::buildMenu()
     item(other, QStringLiteral("N9"), QStringLiteral("收费"));
     item(other, QStringLiteral("N12"), QStringLiteral("药房管理"));
     item(other, QStringLiteral("N7"), QStringLiteral("员工管理"));
+    item(other, QStringLiteral("nReport"), QStringLiteral("报表"));
+    item(other, QStringLiteral("nBackup"), QStringLiteral("备份数据"));
     separator(other, QStringLiteral("N4"));
 }
 
@@ -529,18 +533,20 @@ void TMainWinFrm::openFunctionMenu()
 void TMainWinFrm::runMenuItem(const QString &itemName)
 {
     if (itemName == QLatin1String("N11"))
-        return runGuardedMenuItem(itemName, rights::PriceMaintenance);
-    if (itemName == QLatin1String("N7"))
-        return runGuardedMenuItem(itemName, rights::StaffManagement);
+        return runGuardedMenuItem(itemName, {rights::PriceMaintenance});
+    if (itemName == QLatin1String("N7") || itemName == QLatin1String("nBackup"))
+        return runGuardedMenuItem(itemName, {rights::StaffManagement});
+    if (itemName == QLatin1String("nReport"))
+        return runGuardedMenuItem(itemName, {rights::DailyReport, rights::YearlyReport});
     if (const auto action = m_menuActions.value(itemName))
         action();
     else
         ShowMessage(NotAvailableText);
 }
 
-void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QString &right)
+void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QStringList &anyOf)
 {
-    if (!m_session.holds(right)) {
+    if (std::none_of(anyOf.begin(), anyOf.end(), [this](const QString &right) { return m_session.holds(right); })) {
         ShowMessage(QStringLiteral("没有权限"));
         return;
     }

@@ -85,7 +85,8 @@ public:
     StartupLoadPanel *loadPanel() const { return pnlLoadData; }
 
     // The function menu pm. A menu item without an action says the function is
-    // not available yet; "员工管理" and "中药/针灸价格设置" check the user's rights first.
+    // not available yet; "员工管理", "中药/针灸价格设置", "报表" and "备份数据" check
+    // the user's rights first.
     QMenu *functionMenu() const { return pm; }
     void setMenuAction(const QString &itemName, std::function<void()> action);
     void openFunctionMenu();
@@ -131,7 +132,8 @@ private:
     void startupLoading();
     void placeOverlays();
     void runMenuItem(const QString &itemName);
-    void runGuardedMenuItem(const QString &itemName, const QString &right);
+    // Runs the item when the user holds one of the rights.
+    void runGuardedMenuItem(const QString &itemName, const QStringList &anyOf);
     bool routeWheel(int delta);
     void setSizeState(int state);
     QWidget *orderPageWidget(OrderPage page) const;

@@ -50,6 +50,9 @@ void TRegUnitsFrm::pnlLoginClick()
     case signup::Result::AlreadyRegistered:
         ShowMessage(QStringLiteral("已注册，请与服务商联系"));
         break;
+    case signup::Result::PhoneTaken:
+        ShowMessage(QStringLiteral("该手机号已注册"));
+        break;
     case signup::Result::ReadFailed: // the gateway has told the user
         break;
     case signup::Result::Failed:

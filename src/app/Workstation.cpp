@@ -1,5 +1,9 @@
 #include "app/Workstation.h"
 
+#include "admin/ui/BackupProgress.h"
+#include "admin/ui/TDpInfoFrm.h"
+#include "admin/ui/TReportFrm.h"
+#include "admin/ui/TSetParamFrm.h"
 #include "app/ConsultationVisit.h"
 #include "app/OrderPrinting.h"
 #include "app/FormulaEditorLink.h"
@@ -28,6 +32,8 @@
 #include "rx/ui/TPre_mfrm.h"
 #include "widgets/MessageService.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 
 Workstation::Workstation(const AppPaths &paths)
@@ -260,6 +266,54 @@ void Workstation::wireMenu()
 {
     m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
     m_main->setMenuAction(QStringLiteral("N1"), [this] { m_explanations->open(knowledgepages::HelpPage); });
+    m_main->setMenuAction(QStringLiteral("N11"), [this] { openSettings(false); });
+    m_main->setMenuAction(QStringLiteral("N7"), [this] { openSettings(true); });
+    m_main->setMenuAction(QStringLiteral("N3"), [this] { openClinicInfo(); });
+    m_main->setMenuAction(QStringLiteral("nReport"), [this] { openReports(); });
+    m_main->setMenuAction(QStringLiteral("nBackup"), [this] { backUp(); });
+}
+
+TSetParamFrm &Workstation::openSettings(bool staff)
+{
+    if (!m_settings) {
+        m_settings = new TSetParamFrm(m_session, m_main.get());
+        m_main->rememberColumnWidths(QStringLiteral("SetParamHerbLst"), m_settings->herbGrid());
+    }
+    m_settings->open(staff ? TSetParamFrm::Mode::Staff : TSetParamFrm::Mode::Prices);
+    m_settings->show();
+    m_settings->raise();
+    return *m_settings;
+}
+
+void Workstation::backUp()
+{
+    const QString suggested = QDir(m_paths.rootDir()).filePath(
+        QStringLiteral("cy-backup-%1.cybak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    const QString file = QFileDialog::getSaveFileName(m_main.get(), QStringLiteral("备份数据"), suggested,
+                                                      QStringLiteral("备份文件 (*.cybak)"));
+    if (!file.isEmpty())
+        backupWithProgress(GatewayConfig::fromSettings(m_paths, AppSettings(m_paths)).central, file, m_main.get());
+}
+
+TReportFrm &Workstation::openReports()
+{
+    if (!m_reports)
+        m_reports = new TReportFrm(m_session, m_main.get());
+    m_reports->show();
+    m_reports->raise();
+    m_reports->open();
+    return *m_reports;
+}
+
+TDpInfoFrm &Workstation::openClinicInfo()
+{
+    if (!m_clinicInfo)
+        m_clinicInfo = new TDpInfoFrm(m_session, m_main.get());
+    m_main->placeAtRightEdge(m_clinicInfo);
+    m_clinicInfo->show();
+    m_clinicInfo->raise();
+    m_clinicInfo->loadClinic();
+    return *m_clinicInfo;
 }
 
 void Workstation::openPasswordChange()

@@ -19,9 +19,12 @@ class OptionPanels;
 class OrderPrinting;
 class PrescriptionOrders;
 class TAiMainFrm;
+class TDpInfoFrm;
 class TLoginFrm;
 class TMainWinFrm;
 class TRegAddFrm;
+class TReportFrm;
+class TSetParamFrm;
 class TUptPwdFrm;
 
 namespace records {
@@ -53,6 +56,12 @@ public:
     void saveVisit();
     // The front desk's registration dialog (the visit list's "+  登 记").
     TRegAddFrm &openRegistration();
+    // The price lists ("中药/针灸价格设置") or the staff accounts ("员工管理").
+    TSetParamFrm &openSettings(bool staff);
+    // The clinic information window "医疗机构".
+    TDpInfoFrm &openClinicInfo();
+    // The report window "报表".
+    TReportFrm &openReports();
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -69,6 +78,8 @@ private:
     void wirePrinting();
     void clearScreen();
     void openPasswordChange();
+    // "备份数据": a backup of the central server into a file the user names.
+    void backUp();
 
     AppPaths m_paths;
     MessageErrorSink m_errors;
@@ -88,5 +99,8 @@ private:
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;
+    QPointer<TSetParamFrm> m_settings;
+    QPointer<TDpInfoFrm> m_clinicInfo;
+    QPointer<TReportFrm> m_reports;
     OptionPanels *m_options = nullptr; // owned by the main window
 };

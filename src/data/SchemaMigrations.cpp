@@ -111,6 +111,14 @@ QList<Schema::Migration> centralMigrations()
                 "{POSTGRES} CREATE INDEX pat_shop_name_prefix ON pat(shopId,name text_pattern_ops)",
             },
             {}},
+        // 3: a login name (phone) belongs to one account of one clinic, as the login
+        // looks it up in every clinic.
+        {3,
+            {
+                "DROP INDEX user_userid",
+                "CREATE UNIQUE INDEX user_login ON [user](userid)",
+            },
+            {}},
     };
 }
 

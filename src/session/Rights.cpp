@@ -5,6 +5,20 @@
 
 namespace rights {
 
+QStringList all()
+{
+    return {QStringLiteral("诊疗/理疗"), QStringLiteral("药房管理"), QStringLiteral("收费"), QStringLiteral("理疗"),
+            PriceMaintenance, DailyReport, StaffManagement, YearlyReport};
+}
+
+QString format(const QStringList &held)
+{
+    QStringList entries;
+    for (const QString &right : all())
+        entries << right + (held.contains(right) ? QStringLiteral(":1") : QStringLiteral(":0"));
+    return entries.join(QLatin1Char(','));
+}
+
 bool holds(const QString &rightsString, const QString &right)
 {
     for (const QString &entry : splitDelimited(rightsString, QLatin1Char(','))) {

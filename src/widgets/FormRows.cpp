@@ -18,17 +18,9 @@ FormRows::FormRows(QWidget *area)
 
 QLineEdit *FormRows::addEdit(const QString &name, const QString &caption, const QString &note)
 {
-    auto *label = new QLabel(caption, m_area);
-    label->setFont(look::screenFont(16));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *edit = new QLineEdit(m_area);
     edit->setObjectName(name);
-    look::setRole(edit, look::Role::Field);
-    edit->setFont(look::screenFont(16));
-    edit->setFixedHeight(34);
-    m_grid->addWidget(label, m_row, 0);
-    m_grid->addWidget(edit, m_row, 1);
-    ++m_row;
+    addRow(caption, edit);
     if (!note.isEmpty()) {
         auto *hint = new QLabel(note, m_area);
         hint->setObjectName(name + QStringLiteral("Note"));
@@ -37,6 +29,19 @@ QLineEdit *FormRows::addEdit(const QString &name, const QString &caption, const 
         m_grid->addWidget(hint, m_row++, 1);
     }
     return edit;
+}
+
+void FormRows::addRow(const QString &caption, QWidget *control)
+{
+    auto *label = new QLabel(caption, m_area);
+    label->setFont(look::screenFont(16));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    look::setRole(control, look::Role::Field);
+    control->setFont(look::screenFont(16));
+    control->setFixedHeight(34);
+    m_grid->addWidget(label, m_row, 0);
+    m_grid->addWidget(control, m_row, 1);
+    ++m_row;
 }
 
 ClickLabel *FormRows::addButton(const QString &name, const QString &caption)

@@ -15,6 +15,8 @@ public:
     explicit FormRows(QWidget *area);
 
     QLineEdit *addEdit(const QString &name, const QString &caption, const QString &note = {});
+    // A row of another control (a combo box) under its caption.
+    void addRow(const QString &caption, QWidget *control);
     ClickLabel *addButton(const QString &name, const QString &caption);
 
 private:

@@ -108,6 +108,7 @@ QToolTip { color: black; background: white; border: 1px solid %STRIP%; }
 *[cyRole="work"] { background: %WORK%; color: %TEXT%; }
 *[cyRole="panel"] { background: %PANEL%; color: %TEXT%; }
 *[cyRole="work"] QLabel, *[cyRole="panel"] QLabel, *[cyRole="chrome"] QLabel, *[cyRole="work"] QCheckBox { color: %TEXT%; }
+*[cyRole="work"] QGroupBox { color: %TEXT%; }
 *[cyRole="field"] { background: %FIELD%; color: %TEXT%; border: none; border-radius: 5px; padding: 0 6px; }
 *[cyRole="button"] { background: %BUTTON%; color: %TEXT%; border-radius: 5px; }
 *[cyRole="button"][hot="true"] { background: %BUTTONHOT%; }
@@ -147,7 +148,7 @@ QLabel[cyRole="loginButton"] { background: %LOGIN%; color: %TEXT%; border-radius
 QLabel[cyRole="link"] { color: %LOGIN%; }
 QLabel[cyRole="link"][hot="true"] { color: %CURRENT%; }
 QLineEdit#edtPwd { lineedit-password-character: 35; }
-QLineEdit#edtPWD, QLineEdit#edtPwd_old, QLineEdit#edtPwd_new { lineedit-password-character: 42; }
+QLineEdit#edtPWD, QLineEdit#edtPwd_old, QLineEdit#edtPwd_new, QLineEdit#edtPwd1 { lineedit-password-character: 42; }
 QListView { background: %FIELD%; color: %TEXT%; border: none; outline: none; }
 QListView::item { padding: 2px 4px; }
 QListView::item:selected { background: %BUTTONHOT%; }

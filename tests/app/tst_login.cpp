@@ -416,6 +416,13 @@ private Q_SLOTS:
 
         dialog.pnlLoginClick();
         QCOMPARE(messages.shown.last(), QStringLiteral("已注册，请与服务商联系"));
+
+        // A new clinic whose phone is the login of another clinic's staff account
+        // could never log in: refused, and nothing is stored.
+        fillSignUp(dialog, {"济世堂", "南京路2号", "钱医生", fixture::StaffPhone, "123456"});
+        dialog.pnlLoginClick();
+        QCOMPARE(messages.shown.last(), QStringLiteral("该手机号已注册"));
+        QCOMPARE(count(s.gateway(), QStringLiteral("shop")), 3);
     }
 
     void failedSignUpLeavesNothing()
@@ -430,7 +437,7 @@ private Q_SLOTS:
         QVERIFY2(db->exec(query, Sql("DROP TABLE herb_shop"), &error), qPrintable(error));
         RecordingMessages messages;
         TRegUnitsFrm dialog(s.gateway(), fixture::cipher());
-        const QStringList form{"仁心堂", "上海路1号", "赵医生", "13700000000", "abcd"};
+        const QStringList form{"仁心堂", "上海路1号", "赵医生", "13600000000", "abcd"};
         fillSignUp(dialog, form);
         dialog.pnlLoginClick();
         QCOMPARE(messages.shown, QStringList{"注册失败"});
@@ -478,7 +485,7 @@ private Q_SLOTS:
         QString openError;
         QVERIFY2(db->open(&openError), qPrintable(openError));
         QCOMPARE(storedPwd(*db, 1), fixture::cipher().EnCrypt(QStringLiteral("new-pass")));
-        // The other clinic's account with the same phone number keeps its password.
+        // The other clinic's account keeps its password.
         QCOMPARE(storedPwd(*db, 3), fixture::cipher().EnCrypt(QStringLiteral("abcdef")));
         // The remembered password follows, so the next start does not fill in a stale one.
         QCOMPARE(accounts::rememberedPassword(fixture::cipher(), AppSettings(s.paths()).loginPassword()),

@@ -223,7 +223,7 @@ private Q_SLOTS:
         QStringList others;
         for (QAction *action : pm->actions().last()->menu()->actions())
             others << action->objectName() + QLatin1Char('=') + action->text();
-        QCOMPARE(others, QStringList({"N3=医疗机构", "nUser1=就诊记录", "N9=收费", "N12=药房管理", "N7=员工管理", "N4="}));
+        QCOMPARE(others, QStringList({"N3=医疗机构", "nUser1=就诊记录", "N9=收费", "N12=药房管理", "N7=员工管理", "nReport=报表", "nBackup=备份数据", "N4="}));
 
         shell.session.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), {}, 0});
         QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nUser"))->text(), QStringLiteral("澄砚堂/李医生"));
@@ -272,6 +272,11 @@ private Q_SLOTS:
         QTest::newRow("sign-up account holds all") << "N7" << QString() << 1 << true << "";
         QTest::newRow("right but no window yet") << "N11" << prices << 0 << false << "该功能尚未开放";
         QTest::newRow("no rights string") << "N11" << QString() << 0 << true << "没有权限";
+        const QString yearly = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:0,日报表:0,员工管理:0,年报表:1");
+        QTest::newRow("reports with the yearly right") << "nReport" << yearly << 0 << true << "";
+        QTest::newRow("reports without a report right") << "nReport" << prices << 0 << true << "没有权限";
+        QTest::newRow("backup with the staff right") << "nBackup" << staff << 0 << true << "";
+        QTest::newRow("backup without it") << "nBackup" << yearly << 0 << true << "没有权限";
         // Items of windows not built yet say so instead of doing nothing.
         QTest::newRow("charging") << "N9" << QString() << 1 << false << "该功能尚未开放";
         QTest::newRow("pharmacy") << "N12" << QString() << 1 << false << "该功能尚未开放";

@@ -28,3 +28,6 @@ int runAudit(const QStringList &args);
 int runLoadTest(const QStringList &args);
 int runRx(const QStringList &args);
 int runPrint(const QStringList &args);
+int runReport(const QStringList &args);
+int runBackup(const QStringList &args);
+int runRestore(const QStringList &args);

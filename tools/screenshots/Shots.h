@@ -92,3 +92,4 @@ bool shootPrescriptions(ShotSheet &sheet);
 bool shootEditor(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);
 bool shootPrinting(ShotSheet &sheet);
+bool shootAdmin(ShotSheet &sheet);

@@ -28,6 +28,7 @@ const std::vector<Shot> shots = {
     {"editor", shootEditor},
     {"patients", shootPatients},
     {"print", shootPrinting},
+    {"admin", shootAdmin},
 };
 
 } // namespace

@@ -1,0 +1,148 @@
+// Backup and restore of the central server on both servers: a round trip
+// brings back exactly what was stored, and a damaged or truncated backup is
+// refused with the server left as it was.
+#include "AdminFixture.h"
+
+#include "admin/Backup.h"
+#include "admin/ui/BackupProgress.h"
+#include "data/DbConnection.h"
+#include "support/RecordingMessages.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A value read through a new connection: after a restore the embedded server's
+// files are new ones.
+QVariant fresh(testsupport::ScratchServer &s, const QString &select)
+{
+    std::unique_ptr<DbConnection> connection = s.connect();
+    QString error;
+    if (!connection->open(&error))
+        return error;
+    Result<ResultSet> rows = connection->read(Sql(select));
+    return rows && !rows->eof() ? rows->value(0) : QVariant();
+}
+
+QStringList memberNames(const backup::Manifest &manifest)
+{
+    QStringList names;
+    for (const backup::Member &m : manifest.members)
+        names << m.name;
+    return names;
+}
+
+bool rewrite(const QString &file, const std::function<void(QByteArray &)> &change)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    f.close();
+    change(bytes);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::addServerRows(); }
+
+    void roundTrip()
+    {
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        QVERIFY(s.gateway().write(Sql("INSERT INTO his_reg_a (outpatNum,shopId,patId,fee) VALUES ('V1',1,1,25)")));
+        QVERIFY(s.gateway().write(Sql("INSERT INTO img.img_bs (shopid,img) VALUES (1,?)", {QByteArray(300, 'p')})));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("server.cybak");
+        QList<int> steps;
+        const Result<backup::Manifest> made = backup::create(s.config(), file, [&](int done, int, const QString &) { steps << done; });
+        QVERIFY2(made, qPrintable(made.error()));
+        QCOMPARE(memberNames(*made), s.isPostgres() ? QStringList{"cy.dump"} : (QStringList{"tcm.db", "ai_tcm.db", "img.db"}));
+        QVERIFY(!steps.isEmpty());
+        QVERIFY(backup::verify(file));
+
+        QVERIFY(s.gateway().write(Sql("DELETE FROM his_reg_a")));
+        QVERIFY(s.gateway().write(Sql("UPDATE herb_shop SET price = 99")));
+        QVERIFY(s.gateway().write(Sql("INSERT INTO shop (name) VALUES ('后来的诊所')")));
+        const Result<QString> restored = backup::restore(s.config(), file);
+        QVERIFY2(restored, qPrintable(restored.error()));
+        QCOMPARE(fresh(s, "SELECT fee FROM his_reg_a WHERE outpatNum = 'V1'").toInt(), 25);
+        QCOMPARE(fresh(s, "SELECT price FROM herb_shop WHERE shopId = 1 AND Id = 11").toDouble(), 0.5);
+        QCOMPARE(fresh(s, "SELECT count(*) FROM shop").toInt(), 2);
+        QCOMPARE(fresh(s, "SELECT length(img) FROM img.img_bs").toInt(), 300);
+        if (!s.isPostgres())
+            QVERIFY(QDir(*restored).exists(QStringLiteral("tcm.db")));
+    }
+
+    void damagedBackupIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("member byte changed") << "member";
+        QTest::newRow("manifest byte changed") << "manifest";
+        QTest::newRow("bytes appended") << "appended";
+        QTest::newRow("not a backup") << "foreign";
+    }
+
+    void damagedBackupIsRefused()
+    {
+        QFETCH(QString, damage);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("server.cybak");
+        QVERIFY(backup::create(s.config(), file));
+        QVERIFY(rewrite(file, [&](QByteArray &bytes) {
+            if (damage == "truncated")
+                bytes.chop(bytes.size() / 3);
+            else if (damage == "member")
+                bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x01);
+            else if (damage == "manifest") {
+                const qsizetype at = bytes.indexOf("\"sha256\":\"") + 10;
+                bytes[at] = bytes[at] == 'a' ? 'b' : 'a';
+            }
+            else if (damage == "appended")
+                bytes.append("more");
+            else
+                bytes = "SQLite format 3";
+        }));
+        QVERIFY(s.gateway().write(Sql("UPDATE herb_shop SET price = 77 WHERE shopId = 1 AND Id = 11")));
+        const QStringList before = s.isPostgres() ? QStringList() : QDir(s.config().sqliteDir).entryList(QDir::Files);
+        const QStringList besides = QDir(s.config().sqliteDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const Result<QString> restored = backup::restore(s.config(), file);
+        QVERIFY(!restored);
+        QVERIFY(!backup::verify(file));
+        QCOMPARE(fresh(s, "SELECT price FROM herb_shop WHERE shopId = 1 AND Id = 11").toDouble(), 77.0);
+        if (!s.isPostgres())
+            QCOMPARE(QDir(s.config().sqliteDir).entryList(QDir::Files), before);
+        QCOMPARE(QDir(s.config().sqliteDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besides);
+    }
+
+    // "备份数据" names each step and tells the user where the backup went.
+    void backupFromTheMenuTellsTheOutcome()
+    {
+        CY_SCRATCH_SERVER(s);
+        RecordingMessages messages;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("menu.cybak");
+        QVERIFY(backupWithProgress(s.config(), file, nullptr));
+        QCOMPARE(messages.shown, QStringList{"备份完成：" + file});
+        QVERIFY(backup::verify(file));
+        QVERIFY(!backupWithProgress(s.config(), dir.filePath("missing/folder/x.cybak"), nullptr));
+        QCOMPARE(messages.shown.last(), QStringLiteral("备份失败"));
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
