@@ -111,6 +111,13 @@ QList<Schema::Migration> centralMigrations()
                 "{POSTGRES} CREATE INDEX pat_shop_name_prefix ON pat(shopId,name text_pattern_ops)",
             },
             {}},
+        // 3: name prefixes of the visit list and the patient search served by an index on
+        // SQLite too, whose LIKE ignores case and so only uses an index without case.
+        {3,
+            {
+                "{SQLITE} CREATE INDEX pat_shop_name_nocase ON pat(shopId,name COLLATE NOCASE)",
+            },
+            {}},
     };
 }
 

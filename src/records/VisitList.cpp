@@ -1,0 +1,239 @@
+#include "records/VisitList.h"
+
+#include "data/TDMServer.h"
+#include "data/TextCipher.h"
+#include "session/ClinicSession.h"
+
+
+namespace records {
+
+namespace {
+
+// Every visit of the clinic with its patient, and the condition of the filter
+// with its values; the patient must be the clinic's too.
+struct Selection
+{
+    QString where;
+    QVariantList values;
+};
+
+Selection selectionOf(const VisitFilter &filter, qint64 shopId)
+{
+    Selection s{QStringLiteral("v.shopId = ? AND p.shopId = ?"), {shopId, shopId}};
+    switch (filter.kind) {
+    case VisitFilter::Kind::Day:
+        s.where += QStringLiteral(" AND v.wrDate >= ? AND v.wrDate < ?");
+        s.values << filter.day.startOfDay() << filter.day.addDays(1).startOfDay();
+        break;
+    case VisitFilter::Kind::PhoneTail:
+        s.where += QStringLiteral(" AND p.tel1 = ?");
+        s.values << filter.phoneTail;
+        break;
+    case VisitFilter::Kind::NamePrefix:
+        s.where += QStringLiteral(" AND p.name LIKE ? ESCAPE '\\'");
+        s.values << likePrefix(filter.namePrefix);
+        break;
+    case VisitFilter::Kind::Nothing:
+        break;
+    }
+    return s;
+}
+
+const QString FromVisits = QStringLiteral(" FROM his_reg_a v JOIN pat p ON p.PatId = v.patId WHERE ");
+
+} // namespace
+
+VisitFilter VisitFilter::fromText(const QString &text, const QDate &day)
+{
+    const QString typed = text.trimmed();
+    VisitFilter filter;
+    if (typed.isEmpty()) {
+        filter.kind = Kind::Day;
+        filter.day = day;
+    } else if (typed.front().isDigit()) {
+        const std::optional<int> tail = typed.size() == 4 ? records::phoneTail(typed) : std::nullopt;
+        if (tail) {
+            filter.kind = Kind::PhoneTail;
+            filter.phoneTail = *tail;
+        }
+    } else {
+        filter.kind = Kind::NamePrefix;
+        filter.namePrefix = typed;
+    }
+    return filter;
+}
+
+VisitListStore::VisitListStore(TDMServer &db, const TextCipher &cipher, qint64 shopId, RecordsService::Clock clock)
+    : m_db(db)
+    , m_cipher(cipher)
+    , m_shopId(shopId)
+    , m_clock(std::move(clock))
+{
+}
+
+Result<VisitListing> VisitListStore::list(const VisitFilter &filter, int limit) const
+{
+    if (filter.kind == VisitFilter::Kind::Nothing)
+        return VisitListing();
+    const Selection selection = selectionOf(filter, m_shopId);
+    Result<ResultSet> sum = m_db.query(Sql(
+        QStringLiteral("SELECT count(*) AS n, COALESCE(SUM(v.fee), 0) AS total") + FromVisits + selection.where,
+        selection.values));
+    if (!sum)
+        return sum.failure();
+    VisitListing listing;
+    listing.matching = sum->integer(QStringLiteral("n"));
+    listing.total = sum->value(QStringLiteral("total")).toLongLong();
+
+    Result<ResultSet> rows = m_db.query(Sql(
+        QStringLiteral("SELECT v.id, v.outpatNum, v.drId, v.clinicTimes, v.tcmDisease, v.fee, v.wrDate AS opened, "
+                       "p.PatId, p.name, p.gender, p.age, p.tel, p.address, p.wrDate")
+            + FromVisits + selection.where + QStringLiteral(" ORDER BY v.wrDate DESC, v.id DESC LIMIT ?"),
+        selection.values + QVariantList{limit}));
+    if (!rows)
+        return rows.failure();
+    const QDate today = m_clock().date();
+    for (ResultSet &row = *rows; !row.eof(); row.next()) {
+        listing.visits.append({row.value(QStringLiteral("id")).toLongLong(), row.text(QStringLiteral("outpatNum")),
+                               row.value(QStringLiteral("drId")).toLongLong(),
+                               std::max(1, row.integer(QStringLiteral("clinicTimes"))),
+                               row.text(QStringLiteral("tcmDisease")), row.value(QStringLiteral("fee")).toLongLong(),
+                               row.dateTime(QStringLiteral("opened")), patientOf(row, m_cipher, today)});
+    }
+    return listing;
+}
+
+VisitListModel::VisitListModel(RecordsService::Clock clock, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_clock(std::move(clock))
+{
+}
+
+void VisitListModel::setVisits(QList<ListedVisit> visits)
+{
+    beginResetModel();
+    m_visits = std::move(visits);
+    endResetModel();
+}
+
+QString VisitListModel::actionText(int row) const
+{
+    const ListedVisit &v = m_visits.at(row);
+    const bool open = v.opened.date() == m_clock().date() && v.tcmDisease.isEmpty();
+    return open ? QStringLiteral("诊疗") : QStringLiteral("查看");
+}
+
+int VisitListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_visits.size());
+}
+
+int VisitListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant VisitListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_visits.size())
+        return {};
+    const ListedVisit &v = m_visits.at(index.row());
+    if (role == Qt::ToolTipRole) {
+        if (index.column() == Ordinal)
+            return QStringLiteral("点击查看病历");
+        if (index.column() == Records)
+            return QStringLiteral("查看以往病历");
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == Diagnosis ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (Column(index.column())) {
+    case Name:
+        return v.patient.name;
+    case Gender:
+        return v.patient.gender;
+    case Age:
+        return v.patient.age + QStringLiteral("岁");
+    case Tel:
+        return v.patient.tel;
+    case Diagnosis:
+        return v.tcmDisease;
+    case Fee:
+        return QString::number(v.fee);
+    case Ordinal:
+        return QString::number(v.clinicTimes);
+    case Records:
+        return QStringLiteral("病历");
+    case Date:
+        return v.opened.toString(QStringLiteral("yyyy-MM-dd"));
+    case Action:
+        return actionText(index.row());
+    case ColumnCount:
+        break;
+    }
+    return {};
+}
+
+QVariant VisitListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList captions{QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"),
+                                      QStringLiteral("电话"), QStringLiteral("诊断/辩证"), QStringLiteral("费用"),
+                                      QStringLiteral("就诊次数"), QString(), QStringLiteral("就诊日期"), QString()};
+    return captions.value(section);
+}
+
+VisitList::VisitList(ClinicSession &session, RecordsService::Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_clock(clock)
+    , m_model(clock)
+    , m_day(m_clock().date())
+{
+}
+
+QString VisitList::totalText() const
+{
+    return QStringLiteral("费用(合计:%1)").arg(m_total);
+}
+
+void VisitList::listDay(const QDate &day)
+{
+    m_day = day;
+    show(VisitFilter::fromText({}, day));
+}
+
+void VisitList::search(const QString &text)
+{
+    if (!text.trimmed().isEmpty())
+        show(VisitFilter::fromText(text, m_day));
+}
+
+void VisitList::show(const VisitFilter &filter)
+{
+    const VisitListStore store(m_session.db(), m_session.cipher(), m_session.login().ShopId.toLongLong(), m_clock);
+    const Result<VisitListing> found = store.list(filter);
+    if (!found)
+        Q_EMIT notice(TDMServer::NetworkErrorText);
+    const VisitListing listing = found.valueOr({});
+    m_total = listing.total;
+    m_model.setVisits(listing.visits);
+    Q_EMIT listed();
+}
+
+void VisitList::takeOver(int row)
+{
+    if (row >= 0 && row < m_model.visits().size())
+        Q_EMIT takeOverRequested(m_model.visits().at(row).outpatNum);
+}
+
+void VisitList::openRecords(int row)
+{
+    if (row >= 0 && row < m_model.visits().size())
+        Q_EMIT recordsRequested(m_model.visits().at(row).outpatNum);
+}
+
+} // namespace records
