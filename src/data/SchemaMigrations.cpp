@@ -111,11 +111,11 @@ QList<Schema::Migration> centralMigrations()
                 "{POSTGRES} CREATE INDEX pat_shop_name_prefix ON pat(shopId,name text_pattern_ops)",
             },
             {}},
-        // 3: name prefixes of the visit list and the patient search served by an index on
-        // SQLite too, whose LIKE ignores case and so only uses an index without case.
+        // 3: name prefixes of the visit list and the patient search served on SQLite too,
+        // by an index of the name of 2 in the form SQLite's LIKE uses (it ignores case).
         {3,
             {
-                "{SQLITE} CREATE INDEX pat_shop_name_nocase ON pat(shopId,name COLLATE NOCASE)",
+                "{SQLITE} CREATE INDEX pat_shop_name_prefix ON pat(shopId,name COLLATE NOCASE)",
             },
             {}},
     };

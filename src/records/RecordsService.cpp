@@ -113,8 +113,10 @@ Result<QList<Patient>> RecordsService::patients(const Sql &sql) const
 
 Result<QList<Patient>> RecordsService::findByName(const QString &prefix, int limit) const
 {
-    return patients(Sql(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\' "
-                                       "ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
+    // The patients of the prefix first, through its index, and then ordered: a
+    // scan in name order would pass every name before the prefix's.
+    return patients(Sql(QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\') "
+                                       "SELECT * FROM found ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
                         {m_staff.shopId, likePrefix(prefix.trimmed()), limit}));
 }
 
