@@ -83,3 +83,4 @@ bool shootConsultation(ShotSheet &sheet);
 bool shootOptions(ShotSheet &sheet);
 bool shootPrescriptions(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);
+bool shootRecords(ShotSheet &sheet);

@@ -26,6 +26,7 @@ const std::vector<Shot> shots = {
     {"options", shootOptions},
     {"rx", shootPrescriptions},
     {"patients", shootPatients},
+    {"records", shootRecords},
 };
 
 } // namespace

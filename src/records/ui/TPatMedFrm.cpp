@@ -61,8 +61,8 @@ void TPatMedFrm::buildList()
     lstMed = new QListView(left);
     lstMed->setObjectName(QStringLiteral("lstMed"));
     lstMed->setModel(&m_records.model());
-    lstMed->setFont(look::screenFont(12));
-    lstMed->setSpacing(3);
+    lstMed->setFont(look::screenFont(14));
+    lstMed->setSpacing(4);
     lstMed->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstMed->setSelectionMode(QAbstractItemView::SingleSelection);
     look::setRole(lstMed, look::Role::WorkArea);
@@ -91,14 +91,14 @@ void TPatMedFrm::buildRecord()
 
     auto *returnRow = new QHBoxLayout;
     auto *caption = new QLabel(QStringLiteral("客户回访结果："), right);
-    caption->setFont(look::screenFont(12));
+    caption->setFont(look::screenFont(14));
     returnRow->addWidget(caption);
     auto *choices = new QButtonGroup(this);
     const QStringList captions = records::PatientRecords::ReturnResults + QStringList{QStringLiteral("其他")};
     for (int i = 0; i < int(rb.size()); ++i) {
         rb[i] = new QRadioButton(captions.at(i), right);
         rb[i]->setObjectName(QStringLiteral("rb%1").arg(i + 1));
-        rb[i]->setFont(look::screenFont(12));
+        rb[i]->setFont(look::screenFont(14));
         choices->addButton(rb[i], i);
         returnRow->addWidget(rb[i]);
     }
