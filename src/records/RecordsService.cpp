@@ -126,8 +126,9 @@ Result<QList<Patient>> RecordsService::findByPhoneTail(const QString &fourDigits
     const std::optional<int> tail = phoneTail(digits);
     if (!tail || digits.size() != 4)
         return QList<Patient>();
-    return patients(Sql(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND tel1 = ? ORDER BY name, PatId LIMIT ?")
-                            .arg(PatientColumns),
+    // As by name: the patients of the tail first, then ordered.
+    return patients(Sql(QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND tel1 = ?) "
+                                       "SELECT * FROM found ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
                         {m_staff.shopId, *tail, limit}));
 }
 

@@ -9,37 +9,32 @@ namespace records {
 
 namespace {
 
-// Every visit of the clinic with its patient, and the condition of the filter
-// with its values; the patient must be the clinic's too.
+// The visits a filter asks for, each with its patient as p: the text before
+// SELECT, the text after the selected columns, and the values of both in order.
+// A search by the patient finds the clinic's patients first, through their
+// index, and then their visits; the servers would otherwise walk the clinic's
+// visits in date order to spare the sort, past every visit of other patients.
 struct Selection
 {
-    QString where;
+    QString with;
+    QString from;
     QVariantList values;
 };
 
 Selection selectionOf(const VisitFilter &filter, qint64 shopId)
 {
-    Selection s{QStringLiteral("v.shopId = ? AND p.shopId = ?"), {shopId, shopId}};
-    switch (filter.kind) {
-    case VisitFilter::Kind::Day:
-        s.where += QStringLiteral(" AND v.wrDate >= ? AND v.wrDate < ?");
-        s.values << filter.day.startOfDay() << filter.day.addDays(1).startOfDay();
-        break;
-    case VisitFilter::Kind::PhoneTail:
-        s.where += QStringLiteral(" AND p.tel1 = ?");
-        s.values << filter.phoneTail;
-        break;
-    case VisitFilter::Kind::NamePrefix:
-        s.where += QStringLiteral(" AND p.name LIKE ? ESCAPE '\\'");
-        s.values << likePrefix(filter.namePrefix);
-        break;
-    case VisitFilter::Kind::Nothing:
-        break;
+    if (filter.kind == VisitFilter::Kind::Day) {
+        return {{}, QStringLiteral(" FROM his_reg_a v JOIN pat p ON p.PatId = v.patId "
+                                   "WHERE v.shopId = ? AND p.shopId = ? AND v.wrDate >= ? AND v.wrDate < ?"),
+                {shopId, shopId, filter.day.startOfDay(), filter.day.addDays(1).startOfDay()}};
     }
-    return s;
+    const bool byTail = filter.kind == VisitFilter::Kind::PhoneTail;
+    return {QStringLiteral("WITH p AS MATERIALIZED (SELECT PatId, name, gender, age, tel, address, wrDate FROM pat "
+                           "WHERE shopId = ? AND %1) ")
+                .arg(byTail ? QStringLiteral("tel1 = ?") : QStringLiteral("name LIKE ? ESCAPE '\\'")),
+            QStringLiteral(" FROM his_reg_a v JOIN p ON p.PatId = v.patId WHERE v.shopId = ?"),
+            {shopId, byTail ? QVariant(filter.phoneTail) : QVariant(likePrefix(filter.namePrefix)), shopId}};
 }
-
-const QString FromVisits = QStringLiteral(" FROM his_reg_a v JOIN pat p ON p.PatId = v.patId WHERE ");
 
 } // namespace
 
@@ -77,7 +72,7 @@ Result<VisitListing> VisitListStore::list(const VisitFilter &filter, int limit) 
         return VisitListing();
     const Selection selection = selectionOf(filter, m_shopId);
     Result<ResultSet> sum = m_db.query(Sql(
-        QStringLiteral("SELECT count(*) AS n, COALESCE(SUM(v.fee), 0) AS total") + FromVisits + selection.where,
+        selection.with + QStringLiteral("SELECT count(*) AS n, COALESCE(SUM(v.fee), 0) AS total") + selection.from,
         selection.values));
     if (!sum)
         return sum.failure();
@@ -86,9 +81,10 @@ Result<VisitListing> VisitListStore::list(const VisitFilter &filter, int limit) 
     listing.total = sum->value(QStringLiteral("total")).toLongLong();
 
     Result<ResultSet> rows = m_db.query(Sql(
-        QStringLiteral("SELECT v.id, v.outpatNum, v.drId, v.clinicTimes, v.tcmDisease, v.fee, v.wrDate AS opened, "
-                       "p.PatId, p.name, p.gender, p.age, p.tel, p.address, p.wrDate")
-            + FromVisits + selection.where + QStringLiteral(" ORDER BY v.wrDate DESC, v.id DESC LIMIT ?"),
+        selection.with
+            + QStringLiteral("SELECT v.id, v.outpatNum, v.drId, v.clinicTimes, v.tcmDisease, v.fee, v.wrDate AS opened, "
+                             "p.PatId, p.name, p.gender, p.age, p.tel, p.address, p.wrDate")
+            + selection.from + QStringLiteral(" ORDER BY v.wrDate DESC, v.id DESC LIMIT ?"),
         selection.values + QVariantList{limit}));
     if (!rows)
         return rows.failure();
