@@ -9,31 +9,41 @@ namespace records {
 
 namespace {
 
+const QString Totals = QStringLiteral("SELECT count(*) AS n, COALESCE(SUM(v.fee), 0) AS total");
+
 // The visits a filter asks for, each with its patient as p: the text before
-// SELECT, the text after the selected columns, and the values of both in order.
+// SELECT, the text after the selected columns and the values of both, and the
+// statement of the count and fee total of every matching visit.
 // A search by the patient finds the clinic's patients first, through their
 // index, and then their visits; the servers would otherwise walk the clinic's
 // visits in date order to spare the sort, past every visit of other patients.
+// A day's total needs no patient: the clinic's visits are its patients'.
 struct Selection
 {
     QString with;
     QString from;
     QVariantList values;
+    Sql total;
 };
 
 Selection selectionOf(const VisitFilter &filter, qint64 shopId)
 {
     if (filter.kind == VisitFilter::Kind::Day) {
-        return {{}, QStringLiteral(" FROM his_reg_a v JOIN pat p ON p.PatId = v.patId "
-                                   "WHERE v.shopId = ? AND p.shopId = ? AND v.wrDate >= ? AND v.wrDate < ?"),
-                {shopId, shopId, filter.day.startOfDay(), filter.day.addDays(1).startOfDay()}};
+        const QVariantList day{filter.day.startOfDay(), filter.day.addDays(1).startOfDay()};
+        return {{},
+                QStringLiteral(" FROM his_reg_a v JOIN pat p ON p.PatId = v.patId "
+                               "WHERE v.shopId = ? AND p.shopId = ? AND v.wrDate >= ? AND v.wrDate < ?"),
+                QVariantList{shopId, shopId} + day,
+                Sql(Totals + QStringLiteral(" FROM his_reg_a v WHERE v.shopId = ? AND v.wrDate >= ? AND v.wrDate < ?"),
+                    QVariantList{shopId} + day)};
     }
     const bool byTail = filter.kind == VisitFilter::Kind::PhoneTail;
-    return {QStringLiteral("WITH p AS MATERIALIZED (SELECT PatId, name, gender, age, tel, address, wrDate FROM pat "
-                           "WHERE shopId = ? AND %1) ")
-                .arg(byTail ? QStringLiteral("tel1 = ?") : QStringLiteral("name LIKE ? ESCAPE '\\'")),
-            QStringLiteral(" FROM his_reg_a v JOIN p ON p.PatId = v.patId WHERE v.shopId = ?"),
-            {shopId, byTail ? QVariant(filter.phoneTail) : QVariant(likePrefix(filter.namePrefix)), shopId}};
+    const QString with = QStringLiteral("WITH p AS MATERIALIZED (SELECT PatId, name, gender, age, tel, address, wrDate FROM pat "
+                                        "WHERE shopId = ? AND %1) ")
+                             .arg(byTail ? QStringLiteral("tel1 = ?") : QStringLiteral("name LIKE ? ESCAPE '\\'"));
+    const QString from = QStringLiteral(" FROM his_reg_a v JOIN p ON p.PatId = v.patId WHERE v.shopId = ?");
+    const QVariantList values{shopId, byTail ? QVariant(filter.phoneTail) : QVariant(likePrefix(filter.namePrefix)), shopId};
+    return {with, from, values, Sql(with + Totals + from, values)};
 }
 
 } // namespace
@@ -71,9 +81,7 @@ Result<VisitListing> VisitListStore::list(const VisitFilter &filter, int limit) 
     if (filter.kind == VisitFilter::Kind::Nothing)
         return VisitListing();
     const Selection selection = selectionOf(filter, m_shopId);
-    Result<ResultSet> sum = m_db.query(Sql(
-        selection.with + QStringLiteral("SELECT count(*) AS n, COALESCE(SUM(v.fee), 0) AS total") + selection.from,
-        selection.values));
+    Result<ResultSet> sum = m_db.query(selection.total);
     if (!sum)
         return sum.failure();
     VisitListing listing;
