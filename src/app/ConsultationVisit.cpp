@@ -34,20 +34,50 @@ records::ConsultationDraft ConsultationVisit::draft() const
     return draft;
 }
 
-void ConsultationVisit::save()
+// The findings string and the orders, as they would be saved.
+QString ConsultationVisit::snapshot() const
 {
-    m_patients.saveConsultation(draft());
+    const records::ConsultationDraft saving = draft();
+    return saving.symIds + u'\n' + saving.prContent;
 }
 
-void ConsultationVisit::takeOver(const QString &outpatNum, qint64 doctorId)
+bool ConsultationVisit::hasUnsavedFindings() const
 {
-    if (doctorId != 0 && doctorId != m_session.login().UserId.toLongLong())
-        return;
-    m_consultation.clear();
+    return !m_consultation.findings().isEmpty() && snapshot() != m_settled;
+}
+
+bool ConsultationVisit::mayReplaceFindings() const
+{
+    return !hasUnsavedFindings()
+        || messages::service().confirm(QStringLiteral("提示"), QStringLiteral("当前病历尚未保存，确定放弃吗？"));
+}
+
+void ConsultationVisit::save()
+{
+    const QString saving = snapshot();
+    if (m_patients.saveConsultation(draft()))
+        m_settled = saving;
+}
+
+bool ConsultationVisit::takeOver(const QString &outpatNum)
+{
+    if (!mayReplaceFindings())
+        return false;
     if (const Result<void> taken = m_patients.takeVisit(outpatNum); !taken) {
-        ShowMessage(TDMServer::NetworkErrorText);
-        return;
+        ShowMessage(taken.failure().kind == Failure::Kind::Refused ? taken.error() : TDMServer::NetworkErrorText);
+        return false;
     }
+    m_consultation.clear();
     if (const Result<void> loaded = m_consultation.loadVisit(outpatNum); !loaded)
         ShowMessage(loaded.error());
+    m_settled = snapshot();
+    return true;
+}
+
+bool ConsultationVisit::importRecord(const QString &symIds, const QString &prContent)
+{
+    if (!mayReplaceFindings())
+        return false;
+    m_consultation.loadStored(symIds, prContent);
+    return true;
 }

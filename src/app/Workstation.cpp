@@ -21,9 +21,13 @@
 #include "data/AppSettings.h"
 #include "engine/KnowledgePages.h"
 #include "records/PatientPanel.h"
+#include "records/PatientRecords.h"
 #include "records/RegistrationForm.h"
+#include "records/VisitList.h"
 #include "records/ui/PatientBar.h"
+#include "records/ui/TPatMedFrm.h"
 #include "records/ui/TRegAddFrm.h"
+#include "records/ui/TRegListFrm.h"
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/TCFFrm.h"
 #include "rx/ui/TOpeTreeFrm.h"
@@ -229,8 +233,10 @@ void Workstation::wirePatients()
     m_main->setBarAction(QStringLiteral("imgBtnComp"), [this] { saveVisit(); });
     m_main->setBarAction(QStringLiteral("imgBtnClear"), [this] { clearScreen(); });
     m_main->setBarAction(QStringLiteral("imgBtnBL"), [this] {
-        // The records window is not part of the workstation yet.
-        ShowMessage(m_session.patient().PatId == 0 ? QStringLiteral("未选择客户") : TMainWinFrm::NotAvailableText);
+        if (m_session.patient().PatId == 0)
+            ShowMessage(QStringLiteral("未选择客户"));
+        else
+            openRecords(m_session.patient().PatId);
     });
 }
 
@@ -253,7 +259,13 @@ TRegAddFrm &Workstation::openRegistration()
         m_registrationDialog = new TRegAddFrm(m_session, *m_registration, m_main.get());
         m_registrationDialog->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(m_registration.get(), &records::RegistrationForm::registered, m_main.get(),
-                         [this](const QString &outpatNum, qint64 doctorId) { m_visit->takeOver(outpatNum, doctorId); });
+                         [this](const QString &outpatNum, qint64 doctorId) {
+                             // A visit registered for another doctor stays at the desk.
+                             if (doctorId == 0 || doctorId == m_session.login().UserId.toLongLong())
+                                 m_visit->takeOver(outpatNum);
+                             if (m_visitListWindow && m_visitListWindow->isVisible())
+                                 m_visitList->listDay(m_visitList->today());
+                         });
     }
     m_registrationDialog->FromType = 1;
     m_registrationDialog->uptTag = 0;
@@ -262,8 +274,55 @@ TRegAddFrm &Workstation::openRegistration()
     return *m_registrationDialog;
 }
 
+TRegListFrm &Workstation::openVisitList()
+{
+    if (!m_visitListWindow) {
+        m_visitList = std::make_unique<records::VisitList>(m_session);
+        m_visitListWindow = new TRegListFrm(*m_visitList, m_main.get());
+        m_visitListWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(m_visitList.get(), &records::VisitList::notice, m_main.get(), [](const QString &message) { ShowMessage(message); });
+        QObject::connect(m_visitList.get(), &records::VisitList::takeOverRequested, m_main.get(), [this](const QString &outpatNum) {
+            if (m_visit->takeOver(outpatNum))
+                m_visitListWindow->close();
+        });
+        // The patient's records open with the visit taken over; the list stays.
+        QObject::connect(m_visitList.get(), &records::VisitList::recordsRequested, m_main.get(), [this](const QString &outpatNum) {
+            if (m_visit->takeOver(outpatNum))
+                openRecords(m_session.patient().PatId);
+        });
+        QObject::connect(m_visitListWindow, &TRegListFrm::registrationRequested, m_main.get(), [this] { openRegistration(); });
+    }
+    // Over the right-hand side of the main window, below its top bar.
+    m_visitListWindow->resize(1040, std::min(680, m_main->height() - 80));
+    m_main->placeAtRightEdge(m_visitListWindow);
+    m_visitListWindow->show();
+    m_visitListWindow->raise();
+    return *m_visitListWindow;
+}
+
+TPatMedFrm &Workstation::openRecords(qint64 patId)
+{
+    if (!m_recordsWindow) {
+        m_records = std::make_unique<records::PatientRecords>(m_session);
+        m_recordsWindow = new TPatMedFrm(*m_records, m_main.get());
+        m_recordsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(m_records.get(), &records::PatientRecords::notice, m_main.get(), [](const QString &message) { ShowMessage(message); });
+        QObject::connect(m_records.get(), &records::PatientRecords::importRequested, m_main.get(),
+                         [this](const QString &symIds, const QString &prContent) {
+                             if (m_visit->importRecord(symIds, prContent))
+                                 m_recordsWindow->close();
+                         });
+    }
+    m_recordsWindow->show();
+    m_recordsWindow->raise();
+    m_recordsWindow->openPatient(patId, true);
+    return *m_recordsWindow;
+}
+
 void Workstation::wireMenu()
 {
+    for (const QString item : {"nRegList", "nUser1"})
+        m_main->setMenuAction(item, [this] { openVisitList(); });
     m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
     m_main->setMenuAction(QStringLiteral("N1"), [this] { m_explanations->open(knowledgepages::HelpPage); });
     m_main->setMenuAction(QStringLiteral("N11"), [this] { openSettings(false); });

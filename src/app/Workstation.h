@@ -22,14 +22,18 @@ class TAiMainFrm;
 class TDpInfoFrm;
 class TLoginFrm;
 class TMainWinFrm;
+class TPatMedFrm;
 class TRegAddFrm;
 class TReportFrm;
 class TSetParamFrm;
+class TRegListFrm;
 class TUptPwdFrm;
 
 namespace records {
 class PatientPanel;
+class PatientRecords;
 class RegistrationForm;
+class VisitList;
 } // namespace records
 
 // The workstation's parts and how they meet: the data module first, then the
@@ -62,6 +66,10 @@ public:
     TDpInfoFrm &openClinicInfo();
     // The report window "报表".
     TReportFrm &openReports();
+    // The visit list "就诊记录" (menu and the records of a row).
+    TRegListFrm &openVisitList();
+    // The records window of a patient, importing into the consultation.
+    TPatMedFrm &openRecords(qint64 patId);
     TMainWinFrm &mainWindow() { return *m_main; }
     TLoginFrm &loginWindow() { return *m_login; }
 
@@ -96,6 +104,10 @@ private:
     std::unique_ptr<OrderPrinting> m_printing;
     std::unique_ptr<records::RegistrationForm> m_registration;
     QPointer<TRegAddFrm> m_registrationDialog;
+    std::unique_ptr<records::VisitList> m_visitList;
+    QPointer<TRegListFrm> m_visitListWindow;
+    std::unique_ptr<records::PatientRecords> m_records;
+    QPointer<TPatMedFrm> m_recordsWindow;
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;

@@ -341,17 +341,22 @@ Result<void> ConsultationPresenter::loadVisit(const QString &outpatNum)
         return Failure{TDMServer::NetworkErrorText};
     if (visit->eof())
         return Failure{QStringLiteral("没有找到这次就诊的记录")};
-    const QList<analysis::Finding> findings = storedFindings(visit->text(QStringLiteral("symIds")));
+    loadStored(visit->text(QStringLiteral("symIds")), visit->text(QStringLiteral("prContent")));
+    if (Result<void> stored = m_orders->loadStoredOrders(outpatNum); !stored)
+        return Failure{TDMServer::NetworkErrorText};
+    return {};
+}
+
+void ConsultationPresenter::loadStored(const QString &symIds, const QString &prContent)
+{
+    const QList<analysis::Finding> findings = storedFindings(symIds);
     closeSearch();
     hideHints();
     m_orders->clearOrders();
     m_findings.load(findings);
     clearResult();
-    for (const QString &piece : visit->text(QStringLiteral("prContent")).split(u'&', Qt::SkipEmptyParts))
+    for (const QString &piece : prContent.split(u'&', Qt::SkipEmptyParts))
         m_orders->loadOrder(piece);
-    if (Result<void> stored = m_orders->loadStoredOrders(outpatNum); !stored)
-        return Failure{TDMServer::NetworkErrorText};
-    return {};
 }
 
 bool ConsultationPresenter::showsFirstUseHint() const

@@ -78,6 +78,9 @@ public:
     // GetItems: the findings and orders of a stored visit of the clinic; on
     // failure nothing on the screen has changed.
     Result<void> loadVisit(const QString &outpatNum);
+    // The findings and orders of a stored findings string and content, in
+    // place of what the screen holds.
+    void loadStored(const QString &symIds, const QString &prContent);
 
     // The first-use hint line: shown until the user ticks "不再提示".
     bool showsFirstUseHint() const;

@@ -14,6 +14,7 @@ struct Failure
         UniqueViolation, // a unique key of the database refused the row
         Missing,         // the row the work was meant for is not there
         Unconfirmed,     // the connection went while committing: the work may or may not have happened
+        Refused,         // a rule of the clinic forbids the work; the message tells the user why
     };
 
     QString message;

@@ -18,8 +18,7 @@ const QString VisitTable = QStringLiteral("his_reg_a");
 
 bool isArchive(const QString &catalog)
 {
-    static const QRegularExpression name(QStringLiteral("^tcm_\\d{4}$"));
-    return name.match(catalog).hasMatch();
+    return Schema::archiveYear(catalog).has_value();
 }
 
 // A migration statement as this server runs it in catalog (see SchemaMigrations.cpp);
@@ -100,6 +99,22 @@ QStringList Schema::catalogs() const
     return {mainCatalog(), QStringLiteral("ai_tcm"), QStringLiteral("img")};
 }
 
+Sql Schema::catalogsQuery(const Dialect &dialect)
+{
+    return dialect.kind() == Dialect::Kind::Postgres
+        ? Sql(QStringLiteral("SELECT schema_name AS name FROM information_schema.schemata ORDER BY schema_name"))
+        : Sql(QStringLiteral("SELECT name FROM pragma_database_list ORDER BY name"));
+}
+
+std::optional<int> Schema::archiveYear(const QString &catalog)
+{
+    static const QRegularExpression name(QStringLiteral("^tcm_(\\d{4})$"));
+    const QRegularExpressionMatch match = name.match(catalog);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
 Result<QStringList> Schema::archives() const
 {
     if (m_target != Target::Central)
@@ -107,10 +122,7 @@ Result<QStringList> Schema::archives() const
     QString error;
     if (!m_connection.open(&error))
         return Failure{error};
-    const bool postgres = m_connection.dialect().kind() == Dialect::Kind::Postgres;
-    Result<ResultSet> names = m_connection.read(
-        Sql(postgres ? QStringLiteral("SELECT schema_name AS name FROM information_schema.schemata ORDER BY schema_name")
-                     : QStringLiteral("SELECT name FROM pragma_database_list ORDER BY name")));
+    Result<ResultSet> names = m_connection.read(catalogsQuery(m_connection.dialect()));
     if (!names)
         return Failure{names.error()};
     QStringList found;

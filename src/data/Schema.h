@@ -1,12 +1,16 @@
 #pragma once
 
 #include "data/Result.h"
+#include "data/Sql.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DbConnection;
+class Dialect;
 class SchemaCatalog;
 
 // The versioned schemas the program reads and writes: the central server (clinic
@@ -52,6 +56,12 @@ public:
     QStringList catalogs() const;
     // The yearly archives the central server holds (tcm_YYYY), oldest first.
     Result<QStringList> archives() const;
+
+    // The statement that lists the catalogs of a central server (one column "name");
+    // the yearly archives among them are the names archiveYear() reads.
+    static Sql catalogsQuery(const Dialect &dialect);
+    // The year of a yearly archive's catalog name (tcm_YYYY); none for other names.
+    static std::optional<int> archiveYear(const QString &catalog);
 
     // Creates the catalog of a yearly archive (tcm_YYYY) on the central server, with
     // the visit table as tcm holds it at its current version; an archive already

@@ -119,6 +119,13 @@ QList<Schema::Migration> centralMigrations()
                 "CREATE UNIQUE INDEX user_login ON [user](userid)",
             },
             {}},
+        // 4: name prefixes of the visit list and the patient search served on SQLite too,
+        // like the index migration 2 made on PostgreSQL, in the form SQLite's LIKE uses (it ignores case).
+        {4,
+            {
+                "{SQLITE} CREATE INDEX pat_shop_name_prefix ON pat(shopId,name COLLATE NOCASE)",
+            },
+            {}},
     };
 }
 

@@ -85,6 +85,9 @@ public:
     template <typename T, typename Work>
     Result<T> inTransaction(Work work);
 
+    // The SQL differences of the central server (known without connecting).
+    const Dialect &centralDialect() { return central().dialect(); }
+
     // The text of the last failure, for logs and tools.
     const QString &lastError() const { return m_lastError; }
 

@@ -21,6 +21,7 @@ inline const QString VisitTable = QStringLiteral("his_reg_a");
 inline const QString Inserted = QStringLiteral("insert");   // a new patient or visit
 inline const QString Corrected = QStringLiteral("correct"); // a patient's details corrected
 inline const QString Saved = QStringLiteral("save");        // a consultation saved into its visit
+inline const QString ReturnVisit = QStringLiteral("return"); // the result of a return visit recorded
 
 // One field: its column and the values before and after, as stored (enciphered
 // columns stay enciphered). A new row has no values before.

@@ -294,35 +294,35 @@ void PatientPanel::chooseResult(int row)
 
 Result<void> PatientPanel::takeVisit(const QString &outpatNum)
 {
-    const Result<VisitRecord> record = service().visitByNumber(outpatNum);
-    if (!record)
-        return record.failure();
+    const Result<TakenVisit> taken = service().takeOver(outpatNum);
+    if (!taken)
+        return taken.failure();
     hideList();
-    load(record->patient);
-    setOpenVisit(record->visit.outpatNum);
+    load(taken->record.patient);
+    setOpenVisit(taken->open ? taken->record.visit.outpatNum : QString());
     return {};
 }
 
-void PatientPanel::saveConsultation(const ConsultationDraft &draft)
+bool PatientPanel::saveConsultation(const ConsultationDraft &draft)
 {
     if (m_unsaved) {
         Q_EMIT notice(QStringLiteral("客户信息未保存"));
-        return;
+        return false;
     }
     if (text(Field::Name).isEmpty() || m_patId == 0) {
         Q_EMIT notice(QStringLiteral("未选择客户"));
-        return;
+        return false;
     }
     if (draft.symIds.isEmpty()) {
         Q_EMIT notice(QStringLiteral("病史未录入"));
-        return;
+        return false;
     }
     if (!draft.blockingMessage.isEmpty()) {
         Q_EMIT notice(draft.blockingMessage);
-        return;
+        return false;
     }
     if (draft.safetyConfirmed && !draft.safetyConfirmed())
-        return;
+        return false;
     const LoginState &login = m_session.login();
     Consultation consultation{draft.tcmDisease, draft.symIds, draft.prContent, draft.fee, {}};
     if (draft.orders) {
@@ -334,13 +334,16 @@ void PatientPanel::saveConsultation(const ConsultationDraft &draft)
     if (saved) {
         setOpenVisit(saved->outpatNum);
         Q_EMIT notice(QStringLiteral("处方保存成功"));
-    } else if (saved.failure().kind == Failure::Kind::Missing) {
+        return true;
+    }
+    if (saved.failure().kind == Failure::Kind::Missing) {
         // The number held no visit of this patient: the next save opens one.
         setOpenVisit({});
         Q_EMIT notice(QStringLiteral("就诊记录不存在，保存失败"));
     } else {
         Q_EMIT notice(QStringLiteral("保存失败，重新保存"));
     }
+    return false;
 }
 
 } // namespace records

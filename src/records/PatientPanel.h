@@ -71,10 +71,13 @@ public:
     void clearPatient();
     // "清空数据": an empty panel waiting for a new patient, and no open visit.
     void clear();
-    // A visit opened elsewhere (registration, visit list) becomes the panel's.
+    // A visit opened elsewhere (registration, visit list, records) becomes the
+    // panel's, under the rule of RecordsService::takeOver: the open visit when
+    // it was opened today, else no open visit.
     Result<void> takeVisit(const QString &outpatNum);
-    // Save: stores the consultation into the open visit, opening one when none is.
-    void saveConsultation(const ConsultationDraft &draft);
+    // Save: stores the consultation into the open visit, opening one when none
+    // is. True when it was stored.
+    bool saveConsultation(const ConsultationDraft &draft);
 
 Q_SIGNALS:
     void fieldsChanged();

@@ -20,15 +20,6 @@ using Fields = QList<std::pair<QString, QVariant>>;
 
 const QString PatientColumns = QStringLiteral("PatId, name, gender, age, tel, address, wrDate");
 
-// A LIKE pattern that matches texts beginning with `prefix`, its own "%", "_" and "\" taken literally.
-QString prefixPattern(QString prefix)
-{
-    prefix.replace(u'\\', QStringLiteral("\\\\"));
-    prefix.replace(u'%', QStringLiteral("\\%"));
-    prefix.replace(u'_', QStringLiteral("\\_"));
-    return prefix + u'%';
-}
-
 Failure missing(const QString &what)
 {
     return Failure{what, Failure::Kind::Missing};
@@ -70,6 +61,14 @@ QVariantList values(const Fields &fields)
 
 } // namespace
 
+QString likePrefix(QString prefix)
+{
+    prefix.replace(u'\\', QStringLiteral("\\\\"));
+    prefix.replace(u'%', QStringLiteral("\\%"));
+    prefix.replace(u'_', QStringLiteral("\\_"));
+    return prefix + u'%';
+}
+
 // The number and patient of the last run of opening a visit, for finding out
 // after a lost commit whether that run was stored.
 struct RecordsService::Attempt
@@ -91,9 +90,13 @@ QVariant RecordsService::encipher(const QString &text) const
     return m_cipher.EnCrypt(text);
 }
 
-QString RecordsService::decipher(const QString &stored) const
+Patient patientOf(const ResultSet &row, const TextCipher &cipher, const QDate &today, const QString &registeredColumn)
 {
-    return m_cipher.DeCrypt(stored).value_or(QString());
+    const auto decipher = [&cipher](const QString &stored) { return cipher.DeCrypt(stored).value_or(QString()); };
+    return {row.value(QStringLiteral("PatId")).toLongLong(), row.text(QStringLiteral("name")),
+            row.text(QStringLiteral("gender")),
+            CalaAge(row.integer(QStringLiteral("age")), row.value(registeredColumn).toDate(), today),
+            decipher(row.text(QStringLiteral("tel"))), decipher(row.text(QStringLiteral("address")))};
 }
 
 Result<QList<Patient>> RecordsService::patients(const Sql &sql) const
@@ -103,20 +106,18 @@ Result<QList<Patient>> RecordsService::patients(const Sql &sql) const
         return rows.failure();
     const QDate today = m_clock().date();
     QList<Patient> found;
-    for (ResultSet &row = *rows; !row.eof(); row.next()) {
-        found.append({row.value(QStringLiteral("PatId")).toLongLong(), row.text(QStringLiteral("name")),
-                      row.text(QStringLiteral("gender")),
-                      CalaAge(row.integer(QStringLiteral("age")), row.value(QStringLiteral("wrDate")).toDate(), today),
-                      decipher(row.text(QStringLiteral("tel"))), decipher(row.text(QStringLiteral("address")))});
-    }
+    for (ResultSet &row = *rows; !row.eof(); row.next())
+        found.append(patientOf(row, m_cipher, today));
     return found;
 }
 
 Result<QList<Patient>> RecordsService::findByName(const QString &prefix, int limit) const
 {
-    return patients(Sql(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\' "
-                                       "ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
-                        {m_staff.shopId, prefixPattern(prefix.trimmed()), limit}));
+    // The patients of the prefix first, through its index, and then ordered: a
+    // scan in name order would pass every name before the prefix's.
+    return patients(Sql(QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\') "
+                                       "SELECT * FROM found ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
+                        {m_staff.shopId, likePrefix(prefix.trimmed()), limit}));
 }
 
 Result<QList<Patient>> RecordsService::findByPhoneTail(const QString &fourDigits, int limit) const
@@ -125,8 +126,9 @@ Result<QList<Patient>> RecordsService::findByPhoneTail(const QString &fourDigits
     const std::optional<int> tail = phoneTail(digits);
     if (!tail || digits.size() != 4)
         return QList<Patient>();
-    return patients(Sql(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND tel1 = ? ORDER BY name, PatId LIMIT ?")
-                            .arg(PatientColumns),
+    // As by name: the patients of the tail first, then ordered.
+    return patients(Sql(QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND tel1 = ?) "
+                                       "SELECT * FROM found ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
                         {m_staff.shopId, *tail, limit}));
 }
 
@@ -350,7 +352,7 @@ Result<bool> RecordsService::correctPatient(qint64 patId, const PatientEntry &en
 Result<VisitRecord> RecordsService::visitByNumber(const QString &outpatNum) const
 {
     Result<ResultSet> row = m_db.query(Sql(
-        QStringLiteral("SELECT v.id, v.outpatNum, v.patId, v.drId, v.clinicTimes, v.wrDate, p.name, p.gender, p.age, "
+        QStringLiteral("SELECT v.id, v.outpatNum, v.drId, v.clinicTimes, v.wrDate, p.PatId, p.name, p.gender, p.age, "
                        "p.tel, p.address, p.wrDate AS registered "
                        "FROM his_reg_a v JOIN pat p ON p.PatId = v.patId WHERE v.outpatNum = ? AND v.shopId = ?"),
         {outpatNum, m_staff.shopId}));
@@ -358,15 +360,23 @@ Result<VisitRecord> RecordsService::visitByNumber(const QString &outpatNum) cons
         return row.failure();
     if (row->eof())
         return missing(QStringLiteral("no visit %1 in this clinic").arg(outpatNum));
-    const qint64 patId = row->value(QStringLiteral("patId")).toLongLong();
-    return VisitRecord{{row->value(QStringLiteral("id")).toLongLong(), row->text(QStringLiteral("outpatNum")), patId,
-                        row->integer(QStringLiteral("clinicTimes"))},
+    const Patient patient = patientOf(*row, m_cipher, m_clock().date(), QStringLiteral("registered"));
+    return VisitRecord{{row->value(QStringLiteral("id")).toLongLong(), row->text(QStringLiteral("outpatNum")),
+                        patient.patId, row->integer(QStringLiteral("clinicTimes"))},
                        row->value(QStringLiteral("drId")).toLongLong(),
                        row->dateTime(QStringLiteral("wrDate")),
-                       {patId, row->text(QStringLiteral("name")), row->text(QStringLiteral("gender")),
-                        CalaAge(row->integer(QStringLiteral("age")), row->value(QStringLiteral("registered")).toDate(),
-                                m_clock().date()),
-                        decipher(row->text(QStringLiteral("tel"))), decipher(row->text(QStringLiteral("address")))}};
+                       patient};
+}
+
+Result<TakenVisit> RecordsService::takeOver(const QString &outpatNum) const
+{
+    Result<VisitRecord> record = visitByNumber(outpatNum);
+    if (!record)
+        return record.failure();
+    const bool today = record->opened.date() == m_clock().date();
+    if (today && record->doctorId != 0 && record->doctorId != m_staff.userId)
+        return Failure{QStringLiteral("这是其他医生的就诊，不能接诊"), Failure::Kind::Refused};
+    return TakenVisit{*record, today};
 }
 
 Result<std::optional<OpenedVisit>> RecordsService::todaysVisit(qint64 patId) const

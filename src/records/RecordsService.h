@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ResultSet;
 class TDMServer;
 class TextCipher;
 class Transaction;
@@ -73,6 +74,23 @@ struct VisitRecord
     Patient patient;
 };
 
+// A visit taken into the consultation: it stays the open visit, which later
+// saves change, only when it was opened today.
+struct TakenVisit
+{
+    VisitRecord record;
+    bool open = false;
+};
+
+// A LIKE pattern (for ESCAPE '\') that matches texts beginning with prefix,
+// its own "%", "_" and "\" taken literally.
+QString likePrefix(QString prefix);
+
+// The patient of a row with the columns PatId, name, gender, age, tel and
+// address, and the day of registration in registeredColumn.
+Patient patientOf(const ResultSet &row, const TextCipher &cipher, const QDate &today,
+                  const QString &registeredColumn = QStringLiteral("wrDate"));
+
 // The clinic's patients and visits on the central server, safe with many
 // workstations at once. Every change runs in one transaction with its audit
 // entry; a failure leaves nothing behind. Failures of kind Missing say that
@@ -101,6 +119,10 @@ public:
     Result<bool> correctPatient(qint64 patId, const PatientEntry &entry);
 
     Result<VisitRecord> visitByNumber(const QString &outpatNum) const;
+    // The one way a visit is taken into the consultation: a visit of today only
+    // by its own doctor (one of no doctor yet by anyone); otherwise a failure of
+    // kind Refused with the user's message.
+    Result<TakenVisit> takeOver(const QString &outpatNum) const;
     // The patient's latest visit opened today, if any.
     Result<std::optional<OpenedVisit>> todaysVisit(qint64 patId) const;
     // GetClinicTimes: the ordinal the patient's next visit gets.
@@ -118,7 +140,6 @@ private:
     Result<OpenedVisit> confirmOpened(const Attempt &attempt, const Failure &failure) const;
     Result<QList<Patient>> patients(const Sql &sql) const;
     QVariant encipher(const QString &text) const;
-    QString decipher(const QString &stored) const;
 
     TDMServer &m_db;
     const TextCipher &m_cipher;

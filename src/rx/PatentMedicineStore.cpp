@@ -18,7 +18,8 @@ QString orderNumber(const QString &outpatNum)
 
 QList<Sql> saveStatements(const PatentMedicineOrder &order, const OrderVisit &visit)
 {
-    const QString number = order.orderNumber().isEmpty() ? orderNumber(visit.outpatNum) : order.orderNumber();
+    // Numbered by the visit it is saved with, even when it was loaded from another one.
+    const QString number = orderNumber(visit.outpatNum);
     QList<Sql> statements{
         Sql(QStringLiteral("DELETE FROM his_item WHERE shopid = ? AND outpatNum = ? AND grpNo = ? AND feeState = 0"),
             {visit.shopId, visit.outpatNum, GroupNumber})};

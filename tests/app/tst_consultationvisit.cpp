@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(afternoon);
         QCOMPARE(afternoon->patId, morning->patId);
 
-        d.visit.takeOver(afternoon->outpatNum, 0);
+        QVERIFY(d.visit.takeOver(afternoon->outpatNum));
         QCOMPARE(w.session().visit().outpatNum, afternoon->outpatNum);
         QCOMPARE(d.patients.text(Field::Name), QStringLiteral("张三"));
         QVERIFY(!d.patients.hasUnsavedChanges());
@@ -119,7 +119,8 @@ private Q_SLOTS:
         const std::optional<records::OpenedVisit> others = desk.registerVisit(
             {QStringLiteral("李四"), QStringLiteral("女"), QStringLiteral("30"), QStringLiteral("13900002222"), {}}, 99);
         QVERIFY(others);
-        d.visit.takeOver(others->outpatNum, 99);
+        QVERIFY(!d.visit.takeOver(others->outpatNum));
+        QCOMPARE(d.messages.shown.last(), QStringLiteral("这是其他医生的就诊，不能接诊"));
         QCOMPARE(w.session().visit().outpatNum, afternoon->outpatNum);
         QCOMPARE(d.patients.text(Field::Name), QStringLiteral("张三"));
     }
@@ -161,6 +162,40 @@ private Q_SLOTS:
 
         d.patients.clear();
         QVERIFY(!w.session().visit().isOpen());
+    }
+
+    // Findings entered and not saved are replaced only when the user agrees.
+    void unsavedFindingsAreKeptUnlessTheUserAgrees()
+    {
+        CY_KNOWLEDGE_WORLD(w);
+        Desk d(w);
+        records::RegistrationForm desk(w.session());
+        const std::optional<records::OpenedVisit> first = desk.registerVisit(
+            {QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("40"), QStringLiteral("13800001234"), {}}, 0);
+        const std::optional<records::OpenedVisit> second = desk.registerVisit(
+            {QStringLiteral("李四"), QStringLiteral("女"), QStringLiteral("30"), QStringLiteral("13900002222"), {}}, 0);
+        QVERIFY(first && second);
+        QVERIFY(d.visit.takeOver(first->outpatNum));
+        QVERIFY(d.enter({QStringLiteral("头痛")}));
+        QVERIFY(d.visit.hasUnsavedFindings());
+
+        QVERIFY(!d.visit.takeOver(second->outpatNum)); // the question answered Cancel
+        QCOMPARE(d.messages.questions, QStringList{"提示|当前病历尚未保存，确定放弃吗？"});
+        QCOMPARE(w.session().visit().outpatNum, first->outpatNum);
+        QVERIFY(!d.consultation.findings().isEmpty());
+
+        d.visit.save();
+        QVERIFY(!d.visit.hasUnsavedFindings());
+        QVERIFY(d.visit.takeOver(second->outpatNum));
+        QCOMPARE(d.messages.questions.size(), 1);
+        QCOMPARE(w.session().visit().outpatNum, second->outpatNum);
+
+        // A past visit imported: what it brings is not yet stored in the open visit.
+        QVERIFY(d.visit.importRecord(d.visitValue(first->outpatNum, "symIds").toString(), QStringLiteral("&&")));
+        QVERIFY(d.visit.hasUnsavedFindings());
+        d.messages.answers = {true};
+        QVERIFY(d.visit.takeOver(first->outpatNum));
+        QCOMPARE(d.messages.questions.size(), 2);
     }
 };
 

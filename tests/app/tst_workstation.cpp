@@ -12,6 +12,9 @@
 #include "kb/KbPages.h"
 #include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/TPreFrm.h"
+#include "records/RecordsService.h"
+#include "records/VisitList.h"
+#include "records/ui/TRegListFrm.h"
 #include "support/KnowledgeWorld.h"
 #include "support/RecordingMessages.h"
 #include "support/Widgets.h"
@@ -22,7 +25,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -289,6 +294,49 @@ private Q_SLOTS:
         QCOMPARE(pad.herbCount(), 11);
         QCOMPARE(pad.row(0).dose, QStringLiteral("20"));
         presenter.clear();
+    }
+
+    // Every way from the visit list into a visit keeps the doctor rule: another
+    // doctor's visit of today is refused with a message on the row's button,
+    // its ordinal and its records link; the user's own visit is taken over.
+    void visitListKeepsTheDoctorRuleOnEveryPath()
+    {
+        using Column = records::VisitListModel::Column;
+        ClinicSession &session = m_workstation->session();
+        const qint64 shop = session.login().ShopId.toLongLong();
+        const qint64 user = session.login().UserId.toLongLong();
+        records::RecordsService desk(session.db(), session.cipher(), {shop, user});
+        const auto patient = [](const char *name, const char *tel) {
+            return *records::checkPatient({QString::fromUtf8(name), QStringLiteral("女"), QStringLiteral("30"), QString::fromUtf8(tel), {}});
+        };
+        const Result<records::OpenedVisit> others = desk.openVisit({0, patient("赵六", "13700004321"), user + 98});
+        const Result<records::OpenedVisit> mine = desk.openVisit({0, patient("钱七", "13700008765"), user});
+        QVERIFY(others && mine);
+        const OpenVisit before = session.visit();
+
+        TRegListFrm &list = m_workstation->openVisitList();
+        auto *grid = child<QTableView>(&list, QStringLiteral("sb"));
+        const QModelIndexList found = grid->model()->match(grid->model()->index(0, Column::Name), Qt::DisplayRole, QStringLiteral("赵六"));
+        QCOMPARE(found.size(), 1);
+        for (const Column column : {Column::Action, Column::Ordinal, Column::Records}) {
+            const QModelIndex cell = grid->model()->index(found.first().row(), column);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        }
+        QCOMPARE(m_messages->shown, QStringList(3, QStringLiteral("这是其他医生的就诊，不能接诊")));
+        QCOMPARE(session.visit(), before);
+        QVERIFY(list.isVisible());
+        QVERIFY(!shownWindow(QStringLiteral("TPatMedFrm")));
+
+        const QModelIndex own = grid->model()->match(grid->model()->index(0, Column::Name), Qt::DisplayRole, QStringLiteral("钱七")).first();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(own.siblingAtColumn(Column::Ordinal)).center());
+        QCOMPARE(session.visit().outpatNum, mine->outpatNum);
+        TBaseFrm *records = shownWindow(QStringLiteral("TPatMedFrm"));
+        QVERIFY(records);
+        QVERIFY(child<QPlainTextEdit>(records, QStringLiteral("edtMed"))->toPlainText().startsWith(QStringLiteral("姓名：钱七")));
+        records->close();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(own.siblingAtColumn(Column::Action)).center());
+        QVERIFY(!list.isVisible());
+        QCOMPARE(m_messages->shown.size(), 3);
     }
 };
 

@@ -179,6 +179,7 @@ private Q_SLOTS:
         f.now = QDateTime(QDate(2020, 5, 1), QTime(9, 0));
         const records::OpenedVisit visit = f.patientWithVisit(QStringLiteral("张三"));
         f.now = QDateTime(QDate(2025, 3, 7), QTime(9, 0));
+        QVERIFY(s.gateway().write(Sql("UPDATE his_reg_a SET wrDate = ? WHERE outpatNum = ?", {f.now, visit.outpatNum})));
         PatientPanel panel(f.session, [&] { return f.now; });
         f.listen(panel);
         QVERIFY(panel.takeVisit(visit.outpatNum));

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "KbOptions.h"
 
+#include "DemoScale.h"
 #include "DemoVisits.h"
 
 #include "kb/DemoSeeder.h"
@@ -69,24 +70,53 @@ int addVisits(const QCommandLineParser &p, const ServerConfig &server, const Tex
     return cli::Ok;
 }
 
+// Many patients and visits in the demo clinic and four others, for measuring.
+int fillScale(const QCommandLineParser &p, const ServerConfig &server, const TextCipher &cipher)
+{
+    const QString name = QStringLiteral("demo scale");
+    bool patientsOk = false;
+    bool visitsOk = false;
+    const ScaleRequest request{p.value(QStringLiteral("patients")).toInt(&patientsOk), p.value(QStringLiteral("visits")).toInt(&visitsOk)};
+    if (!patientsOk || !visitsOk || request.patients < 1 || request.visits < 0)
+        return cli::fail(name, QStringLiteral("--patients takes a number of at least 1, --visits a number"));
+    kb::Problems problems;
+    const kb::KbModel model = kb::readSources(kbcli::sourceDir(p), problems);
+    if (!problems.isEmpty()) {
+        kbcli::printProblems(problems, p.isSet(QStringLiteral("json")));
+        return cli::Problems;
+    }
+    DemoVisits demo(model);
+    const ScaleOutcome outcome = fillAtScale(server, cipher, demo, request);
+    if (!outcome.error.isEmpty())
+        return cli::fail(name, QStringLiteral("%1: %2").arg(server.describe(), outcome.error));
+    if (p.isSet(QStringLiteral("json")))
+        cli::printJson(QJsonDocument(QJsonObject{{"server", server.describe()}, {"patients", outcome.patients}, {"visits", outcome.visits}}));
+    else
+        cli::print(QStringLiteral("%1: %2 patients and %3 visits added").arg(server.describe()).arg(outcome.patients).arg(outcome.visits));
+    return cli::Ok;
+}
+
 } // namespace
 
 int runDemo(const QStringList &args)
 {
     const QString name = QStringLiteral("demo");
     QCommandLineParser p;
-    p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("seed: the demo clinic; visits: patients and visits for it"));
+    p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("seed: the demo clinic; visits: patients and visits for it; "
+                                                                     "scale: many patients and visits in it and four other clinics"));
     kbcli::addSourceOptions(p);
     kbcli::addDatabaseOptions(p);
     p.addOption({QStringLiteral("allow-postgres"), QStringLiteral("Seed a PostgreSQL server too (only one that holds no clinic but the template).")});
     p.addOption({QStringLiteral("count"), QStringLiteral("How many visits to add (default 20)."), QStringLiteral("N"), QStringLiteral("20")});
+    p.addOption({QStringLiteral("patients"), QStringLiteral("scale: how many patients to add."), QStringLiteral("N")});
+    p.addOption({QStringLiteral("visits"), QStringLiteral("scale: how many visits to add."), QStringLiteral("M")});
     int code = cli::Ok;
     if (!cli::parse(p, args, QStringLiteral("Seeds the demo clinic: the template clinic's price lists, the published version and a demo account; "
                                             "or adds demo patients and visits with prescriptions to it."), &code))
         return code;
     const QString action = p.positionalArguments().value(0);
-    if (p.positionalArguments().size() != 1 || (action != QLatin1String("seed") && action != QLatin1String("visits")))
-        return cli::fail(name, QStringLiteral("say seed or visits"));
+    if (p.positionalArguments().size() != 1 || !QStringList{"seed", "visits", "scale"}.contains(action))
+        return cli::fail(name, QStringLiteral("say seed, visits or scale"));
 
     QString error;
     std::optional<ServerConfig> server = kbcli::serverConfig(p, action == QLatin1String("seed"), &error);
@@ -94,12 +124,15 @@ int runDemo(const QStringList &args)
         return cli::fail(name, error);
     if (!server)
         return cli::fail(name, QStringLiteral("name the demo server: --sqlite DIR or --settings FILE"));
-    if (server->isPostgres() && !p.isSet(QStringLiteral("allow-postgres")))
+    // Scale data is meant for a throwaway PostgreSQL server.
+    if (server->isPostgres() && action != QLatin1String("scale") && !p.isSet(QStringLiteral("allow-postgres")))
         return cli::fail(name, QStringLiteral("%1 is a PostgreSQL server; demo data goes into the embedded demo server unless --allow-postgres is given").arg(server->describe()));
 
     const std::unique_ptr<TextCipher> cipher = kbcli::cipher(p);
     if (action == QLatin1String("visits"))
         return addVisits(p, *server, *cipher);
+    if (action == QLatin1String("scale"))
+        return fillScale(p, *server, *cipher);
 
     kb::CompiledKb compiled;
     kb::Problems problems;

@@ -93,3 +93,4 @@ bool shootEditor(ShotSheet &sheet);
 bool shootPatients(ShotSheet &sheet);
 bool shootPrinting(ShotSheet &sheet);
 bool shootAdmin(ShotSheet &sheet);
+bool shootRecords(ShotSheet &sheet);

@@ -29,6 +29,7 @@ const std::vector<Shot> shots = {
     {"patients", shootPatients},
     {"print", shootPrinting},
     {"admin", shootAdmin},
+    {"records", shootRecords},
 };
 
 } // namespace
