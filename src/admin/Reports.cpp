@@ -2,6 +2,7 @@
 
 #include "admin/Commission.h"
 #include "data/TDMServer.h"
+#include "records/MedicalRecords.h"
 
 #include <QHash>
 #include <map>
@@ -111,18 +112,29 @@ Result<Report> Reports::yearly(int year) const
     return report;
 }
 
+// The visits of the period (within one year) in the visit table and, once
+// that year was archived, in its archive.
 Result<QList<Reports::Visit>> Reports::visits(const QDateTime &from, const QDateTime &until) const
 {
-    Result<ResultSet> rows = m_db.query(Sql(QStringLiteral("SELECT drId,clinicTimes,fee,wrDate FROM his_reg_a "
-                                                           "WHERE shopId = ? AND wrDate >= ? AND wrDate < ?"),
-                                            {m_shopId, from, until}));
-    if (!rows)
-        return rows.failure();
+    Result<QList<records::RecordYear>> years = records::recordYears(m_db);
+    if (!years)
+        return years.failure();
+    QList<records::RecordYear> tables{records::RecordYear::current()};
+    if (const records::RecordYear archive = records::RecordYear::archive(from.date().year()); years->contains(archive))
+        tables << archive;
     QList<Visit> out;
-    for (; !rows->eof(); rows->next()) {
-        out.append({rows->value(QStringLiteral("drId")).toLongLong(), rows->integer(QStringLiteral("clinicTimes")),
-                    Money::fromYuan(rows->value(QStringLiteral("fee")).toLongLong()),
-                    rows->dateTime(QStringLiteral("wrDate")).date().month()});
+    for (const records::RecordYear &table : tables) {
+        Result<ResultSet> rows = m_db.query(Sql(QStringLiteral("SELECT drId,clinicTimes,fee,wrDate FROM %1 "
+                                                               "WHERE shopId = ? AND wrDate >= ? AND wrDate < ?")
+                                                    .arg(table.visitTable()),
+                                                {m_shopId, from, until}));
+        if (!rows)
+            return rows.failure();
+        for (; !rows->eof(); rows->next()) {
+            out.append({rows->value(QStringLiteral("drId")).toLongLong(), rows->integer(QStringLiteral("clinicTimes")),
+                        Money::fromYuan(rows->value(QStringLiteral("fee")).toLongLong()),
+                        rows->dateTime(QStringLiteral("wrDate")).date().month()});
+        }
     }
     return out;
 }

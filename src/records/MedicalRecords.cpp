@@ -41,7 +41,12 @@ MedicalRecordStore::MedicalRecordStore(TDMServer &db, const TextCipher &cipher, 
 
 Result<QList<RecordYear>> MedicalRecordStore::years() const
 {
-    Result<ResultSet> catalogs = m_db.query(Schema::catalogsQuery(m_db.centralDialect()));
+    return recordYears(m_db);
+}
+
+Result<QList<RecordYear>> recordYears(TDMServer &db)
+{
+    Result<ResultSet> catalogs = db.query(Schema::catalogsQuery(db.centralDialect()));
     if (!catalogs)
         return catalogs.failure();
     QList<int> archived;

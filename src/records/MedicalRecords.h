@@ -33,6 +33,9 @@ private:
     int m_year;
 };
 
+// "今年" and the yearly archives the central server holds, newest first.
+Result<QList<RecordYear>> recordYears(TDMServer &db);
+
 // One visit of a patient as the records list shows it.
 struct RecordVisit
 {

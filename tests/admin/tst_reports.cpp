@@ -3,6 +3,9 @@
 #include "AdminFixture.h"
 
 #include "admin/Reports.h"
+#include "data/DbConnection.h"
+#include "data/Schema.h"
+#include "records/VisitArchive.h"
 
 #include <QTest>
 
@@ -145,10 +148,15 @@ private Q_SLOTS:
     }
 
     // A year: each month's figures, commission on each month's fees, the
-    // doctors' sums over the months, and the total.
+    // doctors' sums over the months, and the total; the same once the year is archived.
     void yearlyReport()
     {
         CY_SCRATCH_SERVER(s);
+        {
+            QString error;
+            const std::unique_ptr<DbConnection> setup = s.connect();
+            QVERIFY2(Schema(*setup, Schema::Target::Central).createArchive(s.config().sqliteDir, 2025, &error), qPrintable(error));
+        }
         QVERIFY(store(s));
         const Result<Report> report = admin::Reports(s.gateway(), 1).yearly(2025);
         QVERIFY2(report, qPrintable(report.error()));
@@ -169,6 +177,14 @@ private Q_SLOTS:
         for (const admin::DoctorFigures &d : report->doctors)
             QCOMPARE(d.figures, overYear[d.doctorId]);
         QCOMPARE(admin::reportLines(*report).size(), 12 + report->doctors.size() + 1);
+
+        // Once the year is archived its report reads the same.
+        const Result<int> moved = records::archiveVisits(s.gateway(), 2025, QDate(2026, 6, 1));
+        QVERIFY2(moved && *moved > 90, qPrintable(moved.error()));
+        const Result<Report> archived = admin::Reports(s.gateway(), 1).yearly(2025);
+        QVERIFY2(archived, qPrintable(archived.error()));
+        QCOMPARE(archived->total, report->total);
+        QCOMPARE(archived->months.size(), 12);
     }
 };
 
