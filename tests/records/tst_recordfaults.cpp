@@ -5,6 +5,8 @@
 #include "RecordsFixture.h"
 
 #include "data/DbConnection.h"
+#include "rx/HerbPriceCatalogue.h"
+#include "rx/PatentMedicineStore.h"
 
 #include <QTest>
 
@@ -15,32 +17,48 @@ namespace {
 
 enum class Operation { NewPatient, NewPatientNumberTaken, ReturningPatient, Save, SaveOpeningVisit };
 
-// What the operations touch.
+// What the operations touch; the patent-medicine order rows in all and those of the existing visit.
 struct Snapshot
 {
     int patients = 0;
     int visits = 0;
     int audit = 0;
     int orders = 0;
+    int items = 0;
+    int existingOrders = 0;
+    int existingItems = 0;
     QString savedFindings;
 
     friend bool operator==(const Snapshot &, const Snapshot &) = default;
 };
 
-// A clinic with one patient and an open visit, and the operation under test.
+// A clinic with one patient and an open visit, a consultation with a patent
+// medicine on its order, and the operation under test.
 class FaultFixture : public RecordsFixture
 {
 public:
     explicit FaultFixture(testsupport::ScratchServer &server)
         : RecordsFixture(server)
         , m_server(server)
+        , m_order(m_catalogue)
     {
         existing = *service().openVisit({0, entry(QStringLiteral("张三"))});
+        CatalogueItem medicine;
+        medicine.id = QStringLiteral("201");
+        medicine.classId = QStringLiteral("2");
+        medicine.name = QStringLiteral("板蓝根颗粒");
+        medicine.price = Money::fromYuan(12);
+        medicine.dosage = QStringLiteral("10");
+        m_catalogue.append(medicine);
+        m_order.pick(m_catalogue.items().first(), 0);
+        m_order.setData(m_order.index(0, PatentMedicineOrder::Packages), QStringLiteral("2"));
     }
 
     Snapshot snapshot()
     {
-        return {count("pat"), count("his_reg_a"), count("audit_log"), count("his_item_lst"),
+        const QVariantList visit{existing.outpatNum};
+        return {count("pat"), count("his_reg_a"), count("audit_log"), count("his_item_lst"), count("his_item"),
+                count("his_item_lst", "outpatNum = ?", visit), count("his_item", "outpatNum = ?", visit),
                 visitValue(existing.outpatNum, "symIds").toString()};
     }
 
@@ -49,9 +67,7 @@ public:
     {
         records::RecordsService clinic = service();
         Consultation consultation{QStringLiteral("太阳中风"), QStringLiteral("0,12,3,1"), QStringLiteral("&&"), Money::fromYuan(20),
-                                  [](const OpenedVisit &v) {
-                                      return QList<Sql>{Sql("INSERT INTO his_item_lst (shopid, outpatNum) VALUES (?, ?)", {1, v.outpatNum})};
-                                  }};
+                                  [this](const OpenedVisit &v) { return patentorder::saveStatements(m_order, {1, v.outpatNum, v.patId, 0}); }};
         m_server.gateway().setCentralFaultPlan(std::move(plan));
         Result<OpenedVisit> done = [&]() -> Result<OpenedVisit> {
             switch (operation) {
@@ -76,26 +92,43 @@ public:
     }
 
     // What a successful operation adds.
-    static Snapshot after(Operation operation, Snapshot before)
+    static Snapshot after(Operation operation, const Snapshot &before)
     {
+        Snapshot after = before;
         switch (operation) {
         case Operation::NewPatient:
         case Operation::NewPatientNumberTaken:
-            return {before.patients + 1, before.visits + 1, before.audit + 2, before.orders, before.savedFindings};
+            ++after.patients;
+            ++after.visits;
+            after.audit += 2;
+            break;
         case Operation::ReturningPatient:
-            return {before.patients, before.visits + 1, before.audit + 1, before.orders, before.savedFindings};
-        case Operation::Save:
-            return {before.patients, before.visits, before.audit + 1, before.orders + 1, QStringLiteral("0,12,3,1")};
+            ++after.visits;
+            ++after.audit;
+            break;
+        case Operation::Save: // the visit's order is written once, however often it is saved
+            ++after.audit;
+            after.orders += 1 - before.existingOrders;
+            after.items += 1 - before.existingItems;
+            after.existingOrders = after.existingItems = 1;
+            after.savedFindings = QStringLiteral("0,12,3,1");
+            break;
         case Operation::SaveOpeningVisit:
-            return {before.patients, before.visits + 1, before.audit + 2, before.orders + 1, before.savedFindings};
+            ++after.visits;
+            after.audit += 2;
+            ++after.orders;
+            ++after.items;
+            break;
         }
-        return before;
+        return after;
     }
 
     OpenedVisit existing;
 
 private:
     testsupport::ScratchServer &m_server;
+    HerbPriceCatalogue m_catalogue;
+    PatentMedicineOrder m_order;
 };
 
 // A plan that applies `fault` to the statement numbered `at` (from 1) and counts
