@@ -48,6 +48,19 @@ QString Dialect::forUpdate(const QString &select) const
     return m_kind == Kind::Postgres ? select + QStringLiteral(" FOR UPDATE") : select;
 }
 
+QString Dialect::prefixOrder(const QString &column) const
+{
+    switch (m_kind) {
+    case Kind::Postgres:
+        return column + QStringLiteral(" USING ~<~");
+    case Kind::Sqlite:
+        return column + QStringLiteral(" COLLATE NOCASE");
+    case Kind::Access:
+        break;
+    }
+    return column;
+}
+
 QVariant Dialect::bindable(const QVariant &value) const
 {
     if (m_kind != Kind::Sqlite)

@@ -32,6 +32,11 @@ public:
     // holds the whole database.
     QString forUpdate(const QString &select) const;
 
+    // The ORDER BY term of a text column in the order its prefix index keeps,
+    // so that a prefix search (LIKE 'abc%') reads its first rows straight from
+    // that index: PostgreSQL's pattern order, SQLite's case-blind order.
+    QString prefixOrder(const QString &column) const;
+
     // A value as it is bound: SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text,
     // so that they compare with what the database writes itself.
     QVariant bindable(const QVariant &value) const;

@@ -113,10 +113,11 @@ Result<QList<Patient>> RecordsService::patients(const Sql &sql) const
 
 Result<QList<Patient>> RecordsService::findByName(const QString &prefix, int limit) const
 {
-    // The patients of the prefix first, through its index, and then ordered: a
-    // scan in name order would pass every name before the prefix's.
-    return patients(Sql(QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\') "
-                                       "SELECT * FROM found ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
+    // Ordered as the prefix index keeps the names, so that the first rows come
+    // straight from it: a common surname's thousands of patients are not all
+    // read and sorted, and no scan in another order passes the names before it.
+    return patients(Sql(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\' ORDER BY %2, PatId LIMIT ?")
+                            .arg(PatientColumns, m_db.centralDialect().prefixOrder(QStringLiteral("name"))),
                         {m_staff.shopId, likePrefix(prefix.trimmed()), limit}));
 }
 

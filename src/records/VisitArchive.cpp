@@ -14,7 +14,7 @@ Result<int> archiveVisits(TDMServer &db, int year, const QDate &today)
     const QString ofTheYear = QStringLiteral(" FROM his_reg_a WHERE wrDate >= ? AND wrDate < ?");
     const QVariantList bounds{QDate(year, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay()};
     const QString archive = RecordYear::archive(year).visitTable();
-    return db.inTransaction<int>([&](Transaction &work) -> Result<int> {
+    Result<int> moved = db.inTransaction<int>([&](Transaction &work) -> Result<int> {
         Result<int> copied = work.write(Sql(
             QStringLiteral("INSERT INTO %1 (%2) SELECT %2").arg(archive, columns) + ofTheYear, bounds));
         if (!copied)
@@ -26,6 +26,14 @@ Result<int> archiveVisits(TDMServer &db, int year, const QDate &today)
             return Failure{QStringLiteral("copied %1 visits but removed %2").arg(*copied).arg(*removed)};
         return copied;
     });
+    // Both tables changed by a year of visits: the planner learns it now, not
+    // when the server's own statistics run catches up, so the records screens'
+    // queries are planned for the tables as they are (a failure costs only speed).
+    if (moved && *moved > 0) {
+        for (const QString &table : {archive, QStringLiteral("his_reg_a")})
+            (void)db.write(Sql(QStringLiteral("ANALYZE ") + table));
+    }
+    return moved;
 }
 
 } // namespace records
