@@ -1,5 +1,6 @@
 #include "records/VisitArchive.h"
 
+#include "data/Dialect.h"
 #include "data/TDMServer.h"
 #include "records/MedicalRecords.h"
 
@@ -26,10 +27,11 @@ Result<int> archiveVisits(TDMServer &db, int year, const QDate &today)
             return Failure{QStringLiteral("copied %1 visits but removed %2").arg(*copied).arg(*removed)};
         return copied;
     });
-    // Both tables changed by a year of visits: the planner learns it now, not
-    // when the server's own statistics run catches up, so the records screens'
-    // queries are planned for the tables as they are (a failure costs only speed).
-    if (moved && *moved > 0) {
+    // Both tables changed by a year of visits: PostgreSQL's planner learns it
+    // now, not when its statistics run catches up, so the records screens'
+    // queries are planned for the tables as they are (a failure costs only
+    // speed). SQLite plans these queries well without statistics.
+    if (moved && *moved > 0 && db.centralDialect().kind() == Dialect::Kind::Postgres) {
         for (const QString &table : {archive, QStringLiteral("his_reg_a")})
             (void)db.write(Sql(QStringLiteral("ANALYZE ") + table));
     }
