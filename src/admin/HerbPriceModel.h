@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The herb price list as the price screen edits it: a row number, name, price,
-// stock, unit, reference dose, specification and state per item, and one
+// stock, unit, reference dose, package size (规格) and state per item, and one
 // empty row after the last. Every cell remembers the text it was loaded with;
 // a row is changed while any of its texts differs. The stock can be typed only
 // for an item whose stock was 0 when the list was read.

@@ -104,7 +104,7 @@ public:
     // The first refusal of the new-item form; empty when it passes.
     static QString checkNewItem(const NewItemForm &form);
     // Stores a checked new item under the clinic's next item id; nullopt when
-    // the clinic has an item of the same name and specification (nothing stored).
+    // the clinic has an item of the same name and package size (nothing stored).
     Result<std::optional<NewItem>> addItem(const NewItemForm &form);
     // The name a new item is stored under: trimmed, a full-width "（" made "(".
     static QString itemName(const QString &typed);

@@ -68,15 +68,12 @@ Reports::Reports(TDMServer &db, qint64 shopId)
 
 Result<Report> Reports::daily(const QDate &day) const
 {
-    const Result<QList<Visit>> found = visits(day.startOfDay(), day.addDays(1).startOfDay());
-    if (!found)
-        return found.failure();
-    const Result<QHash<qint64, Doctor>> staff = doctors();
-    if (!staff)
-        return staff.failure();
+    const Result<Period> period = read(day.startOfDay(), day.addDays(1).startOfDay());
+    if (!period)
+        return period.failure();
     Report report;
     report.day = day;
-    report.doctors = perDoctor(*found, *staff);
+    report.doctors = perDoctor(period->visits, period->staff);
     for (const DoctorFigures &doctor : report.doctors)
         report.total += doctor.figures;
     return report;
@@ -85,20 +82,17 @@ Result<Report> Reports::daily(const QDate &day) const
 Result<Report> Reports::yearly(int year) const
 {
     const QDate first(year, 1, 1);
-    const Result<QList<Visit>> found = visits(first.startOfDay(), first.addYears(1).startOfDay());
-    if (!found)
-        return found.failure();
-    const Result<QHash<qint64, Doctor>> staff = doctors();
-    if (!staff)
-        return staff.failure();
+    const Result<Period> period = read(first.startOfDay(), first.addYears(1).startOfDay());
+    if (!period)
+        return period.failure();
     Report report;
     report.kind = Report::Kind::Yearly;
     report.year = year;
     std::map<qint64, DoctorFigures> overYear;
     for (int month = 1; month <= 12; ++month) {
         QList<Visit> ofMonth;
-        std::copy_if(found->begin(), found->end(), std::back_inserter(ofMonth), [month](const Visit &v) { return v.month == month; });
-        MonthFigures figures{month, {}, perDoctor(ofMonth, *staff)};
+        std::copy_if(period->visits.begin(), period->visits.end(), std::back_inserter(ofMonth), [month](const Visit &v) { return v.month == month; });
+        MonthFigures figures{month, {}, perDoctor(ofMonth, period->staff)};
         for (const DoctorFigures &doctor : figures.doctors) {
             figures.total += doctor.figures;
             DoctorFigures &sum = overYear.try_emplace(doctor.doctorId, DoctorFigures{doctor.doctorId, doctor.name, {}}).first->second;
@@ -110,6 +104,17 @@ Result<Report> Reports::yearly(int year) const
     for (const auto &[id, doctor] : overYear)
         report.doctors.append(doctor);
     return report;
+}
+
+Result<Reports::Period> Reports::read(const QDateTime &from, const QDateTime &until) const
+{
+    Result<QList<Visit>> found = visits(from, until);
+    if (!found)
+        return found.failure();
+    Result<QHash<qint64, Doctor>> staff = doctors();
+    if (!staff)
+        return staff.failure();
+    return Period{std::move(*found), std::move(*staff)};
 }
 
 // The visits of the period (within one year) in the visit table and, once

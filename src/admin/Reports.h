@@ -95,6 +95,13 @@ private:
         QString name;
         QString commission;
     };
+    // What a report is made of: the period's visits and the clinic's staff.
+    struct Period
+    {
+        QList<Visit> visits;
+        QHash<qint64, Doctor> staff;
+    };
+    Result<Period> read(const QDateTime &from, const QDateTime &until) const;
     Result<QList<Visit>> visits(const QDateTime &from, const QDateTime &until) const;
     Result<QHash<qint64, Doctor>> doctors() const;
     static QList<DoctorFigures> perDoctor(const QList<Visit> &visits, const QHash<qint64, Doctor> &doctors);

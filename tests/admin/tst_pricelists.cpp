@@ -172,7 +172,7 @@ private Q_SLOTS:
     }
 
     // New items take the clinic's next id from the database; an empty clinic
-    // starts at 1; the same name and specification again stores nothing.
+    // starts at 1; the same name and package size again stores nothing.
     void newItemsTakeTheNextId()
     {
         CY_SCRATCH_SERVER(s);

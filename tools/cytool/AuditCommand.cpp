@@ -68,12 +68,9 @@ int runAudit(const QStringList &args)
     if (p.isSet(QStringLiteral("patient")) && !isNumber)
         return cli::fail(name, QStringLiteral("not a patient id: %1").arg(p.value(QStringLiteral("patient"))));
 
-    QString error;
-    const std::optional<ServerConfig> server = kbcli::serverConfig(p, false, &error);
-    if (!error.isEmpty())
-        return cli::fail(name, error);
+    const std::optional<ServerConfig> server = kbcli::requiredServer(p, name, &code);
     if (!server)
-        return cli::fail(name, QStringLiteral("name the server: --sqlite DIR, --pg CONNINFO or --settings FILE"));
+        return code;
     StderrErrorSink errors;
     TDMServer db({{}, {}, {}, *server}, errors);
     const Result<QList<records::audit::Entry>> log = p.isSet(QStringLiteral("patient"))

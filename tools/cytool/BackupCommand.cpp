@@ -9,18 +9,6 @@
 
 namespace {
 
-// The server both commands work on: --sqlite, --pg or the settings file.
-std::optional<ServerConfig> server(const QCommandLineParser &p, const QString &name, int *code)
-{
-    QString error;
-    std::optional<ServerConfig> config = kbcli::serverConfig(p, false, &error);
-    if (!error.isEmpty())
-        *code = cli::fail(name, error);
-    else if (!config)
-        *code = cli::fail(name, QStringLiteral("name the server: --sqlite DIR, --pg CONNINFO or --settings FILE"));
-    return error.isEmpty() ? config : std::nullopt;
-}
-
 void addOptions(QCommandLineParser &p)
 {
     p.addOption({QStringLiteral("settings"), QStringLiteral("The settings file naming the central server."), QStringLiteral("set.ini")});
@@ -62,7 +50,7 @@ int runBackup(const QStringList &args)
         return code;
     if (p.value(QStringLiteral("out")).isEmpty())
         return cli::fail(name, QStringLiteral("say where to write: --out FILE"));
-    const std::optional<ServerConfig> config = server(p, name, &code);
+    const std::optional<ServerConfig> config = kbcli::requiredServer(p, name, &code);
     if (!config)
         return code;
     const Result<backup::Manifest> made = backup::create(*config, p.value(QStringLiteral("out")));
@@ -95,7 +83,7 @@ int runRestore(const QStringList &args)
         report(p, *manifest, file);
         return cli::Ok;
     }
-    const std::optional<ServerConfig> config = server(p, name, &code);
+    const std::optional<ServerConfig> config = kbcli::requiredServer(p, name, &code);
     if (!config)
         return code;
     const Result<QString> restored = backup::restore(*config, file);

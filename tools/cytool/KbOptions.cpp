@@ -79,6 +79,17 @@ std::optional<ServerConfig> serverConfig(const QCommandLineParser &p, bool creat
     return config;
 }
 
+std::optional<ServerConfig> requiredServer(const QCommandLineParser &p, const QString &command, int *code)
+{
+    QString error;
+    std::optional<ServerConfig> config = serverConfig(p, false, &error);
+    if (!error.isEmpty())
+        *code = cli::fail(command, error);
+    else if (!config)
+        *code = cli::fail(command, QStringLiteral("name the server: --sqlite DIR, --pg CONNINFO or --settings FILE"));
+    return error.isEmpty() ? config : std::nullopt;
+}
+
 std::optional<Central> central(const QCommandLineParser &p, bool create, QString *error)
 {
     const std::optional<ServerConfig> config = serverConfig(p, create, error);

@@ -35,6 +35,9 @@ struct Central
 // no option names one. A wrong combination sets error. With create, the
 // embedded server's folder is made when missing.
 std::optional<ServerConfig> serverConfig(const QCommandLineParser &p, bool create, QString *error);
+// The server a command cannot work without; none (after telling why, with *code
+// set to the exit code) when the options name none or a wrong combination.
+std::optional<ServerConfig> requiredServer(const QCommandLineParser &p, const QString &command, int *code);
 std::optional<Central> central(const QCommandLineParser &p, bool create, QString *error);
 
 // Reads and compiles the sources; false (with the problems) when they have errors.

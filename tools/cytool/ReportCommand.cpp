@@ -92,12 +92,9 @@ int runReport(const QStringList &args)
     if (!isShop)
         return cli::fail(name, QStringLiteral("not a clinic id: %1").arg(p.value(QStringLiteral("shop"))));
 
-    QString error;
-    const std::optional<ServerConfig> server = kbcli::serverConfig(p, false, &error);
-    if (!error.isEmpty())
-        return cli::fail(name, error);
+    const std::optional<ServerConfig> server = kbcli::requiredServer(p, name, &code);
     if (!server)
-        return cli::fail(name, QStringLiteral("name the server: --sqlite DIR, --pg CONNINFO or --settings FILE"));
+        return code;
     StderrErrorSink errors;
     TDMServer db({{}, {}, {}, *server}, errors);
     const admin::Reports reports(db, shop);
