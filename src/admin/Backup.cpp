@@ -223,6 +223,7 @@ Result<QString> replaceSqlite(const ServerConfig &server, const QDir &staged, co
             QFile::remove(live.filePath(name));
         for (const QString &name : movedAside)
             QFile::rename(aside.filePath(name), live.filePath(name));
+        parent.rmdir(asideName); // only when every file went back
         return Failure{why};
     };
     for (const QString &name : present) {

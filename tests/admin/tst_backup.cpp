@@ -6,9 +6,14 @@
 #include "admin/Backup.h"
 #include "admin/ui/BackupProgress.h"
 #include "data/DbConnection.h"
+#include "data/Schema.h"
 #include "support/RecordingMessages.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +48,37 @@ bool rewrite(const QString &file, const std::function<void(QByteArray &)> &chang
     f.close();
     change(bytes);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Changes member `name` of a backup and seals the file again, as a backup whose
+// member was damaged before it was written would be: it verifies.
+bool resealed(const QString &file, const QString &name, const std::function<QByteArray(const QByteArray &)> &change)
+{
+    return rewrite(file, [&](QByteArray &bytes) {
+        const qsizetype headEnd = bytes.indexOf('\n');
+        const qsizetype manifestEnd = bytes.indexOf('\n', headEnd + 1);
+        const QByteArray head = bytes.left(headEnd);
+        QJsonObject manifest = QJsonDocument::fromJson(bytes.mid(headEnd + 1, manifestEnd - headEnd - 1)).object();
+        QJsonArray members = manifest.value("members").toArray();
+        QByteArray body;
+        qsizetype at = manifestEnd + 1;
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            QJsonObject member = members[i].toObject();
+            QByteArray content = bytes.mid(at, member.value("size").toInteger());
+            at += content.size();
+            if (member.value("name").toString() == name) {
+                content = change(content);
+                member["size"] = content.size();
+                member["sha256"] = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+                members[i] = member;
+            }
+            body += content;
+        }
+        manifest["members"] = members;
+        const QByteArray text = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+        bytes = head.left(head.lastIndexOf(' ') + 1) + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n'
+            + text + '\n' + body;
+    });
 }
 
 } // namespace
@@ -126,6 +162,56 @@ private Q_SLOTS:
         QCOMPARE(fresh(s, "SELECT price FROM herb_shop WHERE shopId = 1 AND Id = 11").toDouble(), 77.0);
         if (!s.isPostgres())
             QCOMPARE(QDir(s.config().sqliteDir).entryList(QDir::Files), before);
+        QCOMPARE(QDir(s.config().sqliteDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besides);
+    }
+
+    void restoreFailingPartwayChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("member damaged before it was sealed") << "member";
+        QTest::newRow("a member cannot be moved into place") << "move";
+    }
+
+    // A backup that verifies but fails during the restore: on PostgreSQL the
+    // dump cut short after the tables were dropped, on SQLite a member that is no
+    // database or one that cannot be moved into place after the others were.
+    // The server keeps its data and nothing is left beside it.
+    void restoreFailingPartwayChangesNothing()
+    {
+        QFETCH(QString, fault);
+        CY_SCRATCH_SERVER(s);
+        if (fault == "move" && s.isPostgres())
+            QSKIP("moving files is the embedded server's restore");
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        if (fault == "move") {
+            QString error;
+            QVERIFY2(Schema(*s.connect(), Schema::Target::Central).createArchive(s.config().sqliteDir, 2023, &error), qPrintable(error));
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("server.cybak");
+        QVERIFY(backup::create(s.config(), file));
+        if (fault == "member") {
+            QVERIFY(resealed(file, s.isPostgres() ? "cy.dump" : "tcm.db", [](const QByteArray &bytes) {
+                return bytes.left(bytes.size() * 9 / 10);
+            }));
+        } else {
+            // The archive is gone from the server and a folder holds its name.
+            const QDir live(s.config().sqliteDir);
+            QVERIFY(QFile::remove(live.filePath("tcm_2023.db")));
+            QVERIFY(live.mkdir("tcm_2023.db"));
+        }
+        QVERIFY(backup::verify(file));
+        QVERIFY(s.gateway().write(Sql("UPDATE herb_shop SET price = 77 WHERE shopId = 1 AND Id = 11")));
+        const QStringList before = s.isPostgres() ? QStringList() : QDir(s.config().sqliteDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList besides = QDir(s.config().sqliteDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const Result<QString> restored = backup::restore(s.config(), file);
+        QVERIFY(!restored);
+        QCOMPARE(fresh(s, "SELECT price FROM herb_shop WHERE shopId = 1 AND Id = 11").toDouble(), 77.0);
+        QCOMPARE(fresh(s, "SELECT count(*) FROM shop").toInt(), 2);
+        if (!s.isPostgres())
+            QCOMPARE(QDir(s.config().sqliteDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QCOMPARE(QDir(s.config().sqliteDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besides);
     }
 

@@ -6,6 +6,7 @@
 #include "admin/Entries.h"
 #include "admin/HerbPriceModel.h"
 #include "admin/PriceLists.h"
+#include "support/FaultPlans.h"
 
 #include <QTest>
 
@@ -254,6 +255,44 @@ private Q_SLOTS:
         QCOMPARE(model.itemId(1), 0);
         QCOMPARE(model.index(1, HerbPriceModel::Name).data().toString(), QString());
         QCOMPARE(model.edits().size(), 1);
+    }
+
+    void priceSavesUnderFaults_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("herb prices") << "herbs";
+        QTest::newRow("therapy price") << "therapy";
+        QTest::newRow("new item") << "item";
+    }
+
+    // Every statement of a price save made to fail in turn: the save is not
+    // reported done and the price lists stay as they were.
+    void priceSavesUnderFaults()
+    {
+        QFETCH(QString, save);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        PriceLists lists(s.gateway(), 1);
+        const auto priceLists = [&] {
+            return testsupport::rowsText(s.gateway().query(Sql("SELECT * FROM herb_shop ORDER BY shopId, Id")))
+                + testsupport::rowsText(s.gateway().query(Sql("SELECT * FROM ope_shop ORDER BY shopId, OpeId")));
+        };
+        const QString before = priceLists();
+        int failed = 0;
+        const QString fault = testsupport::failEachStatement(
+            [&](const DbConnection::FaultPlan &plan) {
+                s.gateway().setCentralFaultPlan(plan);
+                const bool done = save == "herbs" ? lists.saveHerbs({edit(11, "0.7", "3"), edit(12, "0.9")}).ok()
+                    : save == "therapy"           ? lists.setTherapyPrice(50).ok()
+                                                  : lists.addItem({"当归", "1.5", "片", "g", "g", 1, "0", "10"}).ok();
+                s.gateway().setCentralFaultPlan({});
+                return done;
+            },
+            [&] { return priceLists() == before; }, testsupport::NthStatement::Counting::Statements, &failed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(failed >= 3); // BEGIN, a statement, COMMIT
+        QVERIFY(priceLists() != before);
     }
 };
 

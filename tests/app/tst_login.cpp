@@ -9,6 +9,7 @@
 #include "data/DbConnection.h"
 #include "session/Accounts.h"
 #include "ShellFixture.h"
+#include "support/FaultPlans.h"
 #include "support/RecordingMessages.h"
 #include "support/ScratchServer.h"
 #include "widgets/ClickLabel.h"
@@ -445,6 +446,41 @@ private Q_SLOTS:
         QCOMPARE(count(s.gateway(), QStringLiteral("ope_shop")), 2);
         QCOMPARE(count(s.gateway(), QStringLiteral("[user]")), 3);
         QCOMPARE(s.errors().messages(), QStringList());
+    }
+
+    // Every statement of a sign-up made to fail in turn: the user is told and
+    // nothing of the clinic is stored; the run that meets no fault signs it up.
+    void signUpFailingAtEachStatementStoresNothing()
+    {
+        CY_SCRATCH_SERVER(s);
+        QVERIFY(fixture::seedClinics(s.gateway()));
+        RecordingMessages messages;
+        TRegUnitsFrm dialog(s.gateway(), fixture::cipher());
+        const auto stored = [&] {
+            return QList<int>{count(s.gateway(), QStringLiteral("shop")), count(s.gateway(), QStringLiteral("[user]")),
+                              count(s.gateway(), QStringLiteral("herb_shop")), count(s.gateway(), QStringLiteral("ope_shop"))};
+        };
+        const QList<int> before = stored();
+        QStringList told;
+        int failed = 0;
+        const QString fault = testsupport::failEachStatement(
+            [&](const DbConnection::FaultPlan &plan) {
+                const qsizetype reports = s.errors().reports.size();
+                s.gateway().setCentralFaultPlan(plan);
+                fillSignUp(dialog, {"仁心堂", "上海路1号", "赵医生", "13700000001", "abcdefg"});
+                dialog.pnlLoginClick();
+                s.gateway().setCentralFaultPlan({});
+                // A failed read is told by the gateway's report, the rest by the dialog.
+                const QString said = messages.shown.value(messages.shown.size() - 1);
+                told << (said.isEmpty() && s.errors().reports.size() > reports ? QStringLiteral("读取失败") : said);
+                messages.shown.clear();
+                return told.last() == QStringLiteral("注册成功");
+            },
+            [&] { return stored() == before; }, testsupport::NthStatement::Counting::Statements, &failed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(failed >= 6); // two reads, BEGIN, four writes, COMMIT
+        QVERIFY2(!told.contains(QString()), qPrintable(told.join(u',')));
+        QCOMPARE(stored(), (QList<int>{before[0] + 1, before[1] + 1, before[2] + 1, before[3] + 1}));
     }
 
     void passwordChange()

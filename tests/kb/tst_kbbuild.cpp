@@ -6,6 +6,7 @@
 
 #include "data/DbConnection.h"
 #include "data/TextCipher.h"
+#include "support/FaultPlans.h"
 #include "support/ScratchServer.h"
 
 #include <QFile>
@@ -226,6 +227,80 @@ private Q_SLOTS:
         QVERIFY(error.contains(QLatin1String("template")));
         QCOMPARE(rows(*central, Sql("SELECT count(*) FROM herb_shop"))[0][0].toInt(), 0);
         QCOMPARE(rows(*central, Sql("SELECT count(*) FROM [user]"))[0][0].toInt(), 0);
+    }
+
+    // Every step of rebuilding the catalog made to fail in turn (the first row of
+    // each table, its clearing, the ends of the transaction): the build reports the
+    // failure and the catalog keeps the rows of the build before.
+    void failedCatalogBuildKeepsTheOldCatalog()
+    {
+        CY_SCRATCH_SERVER(scratch);
+        auto central = scratch.connect();
+        kb::CompiledKb older = m_compiled;
+        for (kb::TableData &table : older.catalog)
+            table.rows.resize(table.rows.size() / 2);
+        QString error;
+        QVERIFY2(kb::KbBuilder(older).buildCatalog(*central, &error), qPrintable(error));
+        const auto rowCounts = [&](const kb::CompiledKb &compiled) {
+            QStringList counts;
+            for (const kb::TableData &table : compiled.catalog)
+                counts << table.name + QLatin1Char(' ') + QString::number(table.rows.size());
+            return counts;
+        };
+        const auto stored = [&] {
+            QStringList counts;
+            for (const kb::TableData &table : m_compiled.catalog)
+                counts << table.name + QLatin1Char(' ') + rows(*central, Sql("SELECT count(*) FROM " + table.name)).value(0).value(0);
+            return counts;
+        };
+        QCOMPARE(stored(), rowCounts(older));
+        int failed = 0;
+        const QString fault = testsupport::failEachStatement(
+            [&](const DbConnection::FaultPlan &plan) {
+                central->setFaultPlan(plan);
+                const bool built = kb::KbBuilder(m_compiled).buildCatalog(*central, &error);
+                central->setFaultPlan({});
+                return built;
+            },
+            [&] { return stored() == rowCounts(older); }, testsupport::NthStatement::Counting::Texts, &failed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(failed >= 2 * m_compiled.catalog.size() + 2); // each table cleared and filled, BEGIN, COMMIT
+        QCOMPARE(stored(), rowCounts(m_compiled));
+    }
+
+    // The same for seeding the demo clinic again over changed price lists and account.
+    void failedSeedKeepsTheServerAsItWas()
+    {
+        CY_SCRATCH_SERVER(scratch);
+        auto central = scratch.connect();
+        QString error;
+        QVERIFY2(kb::DemoSeeder(m_compiled, m_cipher).seed(*central, QStringLiteral("1.0.0"), &error), qPrintable(error));
+        QSqlQuery q(central->database());
+        for (const char *change : {"UPDATE herb_shop SET price = 99", "DELETE FROM ope_shop WHERE OpeId > 3",
+                                   "UPDATE [user] SET pwd = 'old'", "UPDATE version SET version = '0.9'"})
+            QVERIFY2(central->exec(q, Sql(change), &error), qPrintable(error));
+        const auto stored = [&] {
+            QString text;
+            for (const char *select : {"SELECT shopId, Id, price FROM herb_shop ORDER BY shopId, Id",
+                                       "SELECT shopId, OpeId, price FROM ope_shop ORDER BY shopId, OpeId",
+                                       "SELECT id, name FROM shop ORDER BY id", "SELECT shopId, userid, pwd FROM [user] ORDER BY id",
+                                       "SELECT version, flag FROM version ORDER BY flag"})
+                text += testsupport::rowsText(central->read(Sql(select)));
+            return text;
+        };
+        const QString before = stored();
+        int failed = 0;
+        const QString fault = testsupport::failEachStatement(
+            [&](const DbConnection::FaultPlan &plan) {
+                central->setFaultPlan(plan);
+                const bool seeded = kb::DemoSeeder(m_compiled, m_cipher).seed(*central, QStringLiteral("1.0.0"), &error);
+                central->setFaultPlan({});
+                return seeded;
+            },
+            [&] { return stored() == before; }, testsupport::NthStatement::Counting::Texts, &failed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(failed >= 10);
+        QCOMPARE(rows(*central, Sql("SELECT version FROM version WHERE flag = 2")), QList<QStringList>{{QStringLiteral("1.0.0")}});
     }
 };
 

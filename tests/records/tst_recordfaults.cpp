@@ -7,11 +7,13 @@
 #include "data/DbConnection.h"
 #include "rx/HerbPriceCatalogue.h"
 #include "rx/PatentMedicineStore.h"
+#include "support/FaultPlans.h"
 
 #include <QTest>
 
 using records::Consultation;
 using records::OpenedVisit;
+using testsupport::NthStatement;
 
 namespace {
 
@@ -131,24 +133,6 @@ private:
     PatentMedicineOrder m_order;
 };
 
-// A plan that applies `fault` to the statement numbered `at` (from 1) and counts
-// what it sees, leaving out the gateway's probe of the connection after a failure.
-struct NthStatement
-{
-    int at;
-    DbConnection::Fault fault;
-    std::shared_ptr<int> seen = std::make_shared<int>(0);
-    std::shared_ptr<QString> hit = std::make_shared<QString>();
-
-    DbConnection::Fault operator()(const QString &statement) const
-    {
-        if (statement == QLatin1String("SELECT 1") || ++*seen != at)
-            return DbConnection::Fault::None;
-        *hit = statement;
-        return fault;
-    }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -178,18 +162,11 @@ private Q_SLOTS:
         FaultFixture f(s);
         const Snapshot before = f.snapshot();
         int failed = 0;
-        for (int at = 1;; ++at) {
-            const NthStatement plan{at, DbConnection::Fault::Fail};
-            const Result<OpenedVisit> done = f.run(operation, plan);
-            if (plan.hit->isEmpty()) { // ran through: every statement has failed once
-                QVERIFY2(done, qPrintable(done.error()));
-                QCOMPARE(f.snapshot(), FaultFixture::after(operation, before));
-                break;
-            }
-            QVERIFY2(!done, qPrintable(QStringLiteral("reported done when this failed: ") + *plan.hit));
-            QVERIFY2(f.snapshot() == before, qPrintable(QStringLiteral("left something behind when this failed: ") + *plan.hit));
-            ++failed;
-        }
+        const QString fault = testsupport::failEachStatement(
+            [&](const DbConnection::FaultPlan &plan) { return f.run(operation, plan).ok(); },
+            [&] { return f.snapshot() == before; }, NthStatement::Counting::Statements, &failed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(f.snapshot(), FaultFixture::after(operation, before));
         QVERIFY(failed >= 5); // BEGIN, the statements, COMMIT
     }
 

@@ -9,6 +9,7 @@
 #include "records/MedicalRecords.h"
 #include "records/VisitArchive.h"
 #include "records/VisitList.h"
+#include "support/FaultPlans.h"
 
 #include <QTest>
 
@@ -279,6 +280,62 @@ private Q_SLOTS:
         QCOMPARE(numbers(*records.visits(patId, RecordYear::archive(2024), 0, 14)), QStringList{"first day"});
         QCOMPARE(numbers(*records.visits(patId, RecordYear::current(), 0, 14)), QStringList{"new year"});
         QCOMPARE(*records::archiveVisits(s.gateway(), 2024, f.now.date()), 0);
+    }
+
+    void writesUnderFaults_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("return visit") << "return";
+        QTest::newRow("return visit in an archive") << "archived return";
+        QTest::newRow("archiving a year") << "archive";
+    }
+
+    // Every statement of a return visit or of archiving made to fail in turn:
+    // not reported done, and the visits and the audit log stay as they were.
+    void writesUnderFaults()
+    {
+        QFETCH(QString, write);
+        CY_SCRATCH_SERVER(s);
+        RecordsFixture f(s);
+        {
+            QString error;
+            const std::unique_ptr<DbConnection> setup = s.connect();
+            QVERIFY2(Schema(*setup, Schema::Target::Central).createArchive(s.config().sqliteDir, 2024, &error), qPrintable(error));
+        }
+        const qint64 patId = addPatient(f, s, QStringLiteral("张三"), QStringLiteral("13800001234"));
+        QVERIFY(addVisit(s, "now", patId, f.now));
+        QVERIFY(addVisit(s, "last year", patId, QDateTime(QDate(2024, 6, 1), QTime(10, 0))));
+        QVERIFY(addVisit(s, "old", patId, QDateTime(QDate(2024, 3, 1), QTime(10, 0)), 0, 0, 1, "tcm_2024.his_reg_a"));
+        const MedicalRecordStore records(s.gateway(), f.cipher, 1);
+        const auto stored = [&] {
+            const QString visits = QStringLiteral("SELECT id, outpatNum, returnPhone FROM %1 ORDER BY id");
+            return testsupport::rowsText(s.gateway().query(Sql(visits.arg("his_reg_a"))))
+                + testsupport::rowsText(s.gateway().query(Sql(visits.arg("tcm_2024.his_reg_a"))))
+                + testsupport::rowsText(s.gateway().query(Sql("SELECT id, action, outpatNum FROM audit_log ORDER BY id")));
+        };
+        const QString before = stored();
+        int failed = 0;
+        const QString fault = testsupport::failEachStatement(
+            [&](const DbConnection::FaultPlan &plan) {
+                // The write ends with its commit: refreshing the planner's statistics
+                // after archiving is not part of it.
+                bool committed = false;
+                s.gateway().setCentralFaultPlan([&](const QString &statement) {
+                    if (committed)
+                        return DbConnection::Fault::None;
+                    committed = statement == QLatin1String("COMMIT");
+                    return plan(statement);
+                });
+                const bool done = write == "return"            ? records.saveReturnVisit(RecordYear::current(), "now", "好转", 7).ok()
+                    : write == "archived return" ? records.saveReturnVisit(RecordYear::archive(2024), "old", "好转", 7).ok()
+                                                 : records::archiveVisits(s.gateway(), 2024, f.now.date()).ok();
+                s.gateway().setCentralFaultPlan({});
+                return done;
+            },
+            [&] { return stored() == before; }, testsupport::NthStatement::Counting::Statements, &failed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(failed >= 4); // BEGIN, two statements, COMMIT
+        QVERIFY(stored() != before);
     }
 };
 
