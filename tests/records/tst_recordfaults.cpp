@@ -17,7 +17,7 @@ using testsupport::NthStatement;
 
 namespace {
 
-enum class Operation { NewPatient, NewPatientNumberTaken, ReturningPatient, Save, SaveOpeningVisit };
+enum class Operation { NewPatient, NewPatientNumberTaken, ReturningPatient, Save, SaveOpeningVisit, CorrectPatient };
 
 // What the operations touch; the patent-medicine order rows in all and those of the existing visit.
 struct Snapshot
@@ -30,6 +30,7 @@ struct Snapshot
     int existingOrders = 0;
     int existingItems = 0;
     QString savedFindings;
+    QString existingPatientName;
 
     friend bool operator==(const Snapshot &, const Snapshot &) = default;
 };
@@ -61,7 +62,8 @@ public:
         const QVariantList visit{existing.outpatNum};
         return {count("pat"), count("his_reg_a"), count("audit_log"), count("his_item_lst"), count("his_item"),
                 count("his_item_lst", "outpatNum = ?", visit), count("his_item", "outpatNum = ?", visit),
-                visitValue(existing.outpatNum, "symIds").toString()};
+                visitValue(existing.outpatNum, "symIds").toString(),
+                testsupport::rowsText(m_server.gateway().query(Sql("SELECT name FROM pat WHERE PatId = ?", {existing.patId})))};
     }
 
     // Runs the operation with the fault plan in place.
@@ -86,6 +88,10 @@ public:
             case Operation::SaveOpeningVisit:
                 now = now.addSecs(1);
                 return clinic.saveConsultation({}, existing.patId, consultation);
+            case Operation::CorrectPatient:
+                if (const Result<bool> corrected = clinic.correctPatient(existing.patId, entry(QStringLiteral("张三丰"))); !corrected)
+                    return corrected.failure();
+                return existing;
             }
             return Failure{"unknown operation"};
         }();
@@ -121,6 +127,10 @@ public:
             ++after.orders;
             ++after.items;
             break;
+        case Operation::CorrectPatient:
+            ++after.audit;
+            after.existingPatientName = QStringLiteral("张三丰");
+            break;
         }
         return after;
     }
@@ -154,7 +164,11 @@ private Q_SLOTS:
         QTest::newRow("save opening a visit") << Operation::SaveOpeningVisit;
     }
 
-    void eachFailingStatementLeavesNothing_data() { operations_data(); }
+    void eachFailingStatementLeavesNothing_data()
+    {
+        operations_data();
+        QTest::newRow("correct patient") << Operation::CorrectPatient;
+    }
     void eachFailingStatementLeavesNothing()
     {
         QFETCH(Operation, operation);
