@@ -8,7 +8,11 @@
 #include "data/DbConnection.h"
 #include "support/RecordingMessages.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +47,22 @@ bool rewrite(const QString &file, const std::function<void(QByteArray &)> &chang
     f.close();
     change(bytes);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Lists the last member a second time, with its bytes, under a manifest checksum that holds.
+void listLastMemberTwice(QByteArray &bytes)
+{
+    const qsizetype headEnd = bytes.indexOf('\n');
+    const qsizetype manifestEnd = bytes.indexOf('\n', headEnd + 1);
+    QJsonObject manifest = QJsonDocument::fromJson(bytes.mid(headEnd + 1, manifestEnd - headEnd - 1)).object();
+    QJsonArray members = manifest.value("members").toArray();
+    const QJsonValue last = members.last();
+    members.append(last);
+    manifest.insert("members", members);
+    const QByteArray text = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    const QByteArray lastBytes = bytes.right(last.toObject().value("size").toInteger());
+    bytes = "CYBACKUP 1 " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n' + text + '\n'
+            + bytes.mid(manifestEnd + 1) + lastBytes;
 }
 
 } // namespace
@@ -91,6 +111,7 @@ private Q_SLOTS:
         QTest::newRow("manifest byte changed") << "manifest";
         QTest::newRow("bytes appended") << "appended";
         QTest::newRow("not a backup") << "foreign";
+        QTest::newRow("member listed twice") << "twice";
     }
 
     void damagedBackupIsRefused()
@@ -113,6 +134,8 @@ private Q_SLOTS:
             }
             else if (damage == "appended")
                 bytes.append("more");
+            else if (damage == "twice")
+                listLastMemberTwice(bytes);
             else
                 bytes = "SQLite format 3";
         }));
