@@ -54,6 +54,9 @@ Result<Manifest> readManifest(const QByteArray &text)
         Member member{e.value("name").toString(), e.value("size").toInteger(-1), e.value("sha256").toString().toLatin1()};
         if (!isMemberName(member.name, m.driver) || member.size < 0 || member.sha256.size() != 64)
             return Failure{QStringLiteral("the manifest lists a member that cannot be: %1").arg(member.name)};
+        // A restore puts each member in its own file: a second copy could never land.
+        if (std::any_of(m.members.begin(), m.members.end(), [&](const Member &listed) { return listed.name == member.name; }))
+            return Failure{QStringLiteral("the manifest lists %1 twice").arg(member.name)};
         m.members.append(member);
     }
     const bool hasMain = std::any_of(m.members.begin(), m.members.end(), [&](const Member &member) {

@@ -611,7 +611,7 @@ private:
         }
         for (const QString &name : OptionPageNames) {
             if (!seen.contains(name))
-                m_problems.add({m_model.optionPages.isEmpty() ? QString() : m_model.optionPages.first().at.file, 0}, QStringLiteral("the page %1 is missing").arg(name));
+                m_problems.add({m_model.optionsFile, 0}, QStringLiteral("the page %1 is missing").arg(name));
         }
         return t;
     }

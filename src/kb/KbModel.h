@@ -207,6 +207,7 @@ struct KbModel
     QList<Acupoint> acupoints;
     QList<Treatment> treatments;
     QList<OptionPage> optionPages;
+    QString optionsFile; // where the option pages are read: a missing page is reported there
     QList<OptionPage> followUps;
     QList<FormulaGroup> formulaGroups;
     QList<Adjustment> adjustments;

@@ -480,6 +480,7 @@ KbModel readSources(const QString &dir, Problems &problems)
     readSyndromes(r, m);
     readAcupoints(r, m);
     readTreatments(r, m);
+    m.optionsFile = r.path(QStringLiteral("options.txt"));
     m.optionPages = readOptionFile(r, QStringLiteral("options.txt"), QStringLiteral("page "), false);
     m.followUps = readOptionFile(r, QStringLiteral("followups.txt"), QStringLiteral("> "), true);
     readFormulaGroups(r, m);

@@ -16,6 +16,16 @@ bool allDigits(QStringView s)
     return true;
 }
 
+// Nothing the list reader (splitDelimited) splits at or unquotes: no blank, control character or quote.
+bool readsAsWritten(QStringView s)
+{
+    for (QChar c : s) {
+        if (c <= u' ' || c == u'"')
+            return false;
+    }
+    return true;
+}
+
 void checkCode(QStringView code, const QSet<QString> &known, const QString &where, QStringList &out)
 {
     if (!rules::readCode(code))
@@ -140,6 +150,8 @@ QStringList checkHerbList(const QString &list, const QHash<QString, QString> &he
             out.append(QStringLiteral("herb entry %1 \"%2\" must have four comma parts").arg(i + 1).arg(entries[i]));
             continue;
         }
+        if (!readsAsWritten(entries[i]))
+            out.append(QStringLiteral("herb entry %1 \"%2\" holds a blank, a control character or a quote").arg(i + 1).arg(entries[i]));
         if (!herbNames.contains(parts[0]))
             out.append(QStringLiteral("herb entry %1: id %2 names no herb").arg(i + 1).arg(parts[0]));
         else if (herbNames.value(parts[0]) != parts[1])
@@ -164,7 +176,7 @@ QStringList checkGroupRule(const QString &ids, const QString &idsNum, const QSet
     for (int i = 0; i < numbers.size(); ++i) {
         bool ok = false;
         const int n = numbers[i].toInt(&ok);
-        if (!ok || n < 0)
+        if (!ok || n < 0 || !readsAsWritten(numbers[i]))
             out.append(QStringLiteral("idsNum: \"%1\" is not a number").arg(numbers[i]));
         else if (i < groups.size() && n > groups[i].count(rules::RuleCodeSeparator) + 1)
             out.append(QStringLiteral("idsNum: group %1 needs %2 of fewer codes").arg(i + 1).arg(n));

@@ -67,7 +67,10 @@ QList<FieldChange> changes(const QList<std::pair<QString, QVariant>> &before,
                            const QList<std::pair<QString, QVariant>> &after)
 {
     QList<FieldChange> out;
-    for (const auto &[field, value] : after) {
+    // Named references, not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const std::pair<QString, QVariant> &change : after) {
+        const QString &field = change.first;
+        const QVariant &value = change.second;
         const auto old = std::find_if(before.begin(), before.end(), [&](const auto &b) { return b.first == field; });
         const QVariant previous = old == before.end() ? QVariant() : old->second;
         // Stored values come back as the server's types; compare what they say.

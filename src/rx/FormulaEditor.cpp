@@ -50,6 +50,21 @@ bool isDoseCount(const QString &text)
 
 } // namespace
 
+FormulaAdjustment readAdjustment(const StoredAdjustment &stored)
+{
+    FormulaAdjustment a;
+    a.findings = stored.findings;
+    a.adds = FormulaEditor::readHerbs(stored.herbs);
+    for (const QString &entry : rules::herbEntries(stored.removedHerbs)) {
+        if (const QString id = entry.section(rules::HerbFieldSeparator, 0, 0); !id.isEmpty())
+            a.removes.append(id);
+    }
+    a.formulaId = stored.formulaId;
+    a.formulaName = stored.formulaName;
+    a.condition = stored.condition;
+    return a;
+}
+
 QString adjustmentFindings(const QString &condition, const QStringList &codes, const AliasList &aliases)
 {
     const QStringList groups = splitDelimited(condition, u',');

@@ -29,6 +29,20 @@ struct FormulaAdjustment
     bool switchesFormula() const { return !formulaId.isEmpty() && formulaId != u"0"; }
 };
 
+// The columns of an adjustment as the knowledge catalogue stores it.
+struct StoredAdjustment
+{
+    QString condition;   // finding ids, as FormulaAdjustment::condition
+    QString findings;    // the names the catalogue gives the findings
+    QString herbs;       // herb list of the herbs it adds
+    QString formulaId;
+    QString formulaName;
+    QString removedHerbs; // herb list of which only the ids count
+};
+
+// An adjustment read from its stored columns.
+FormulaAdjustment readAdjustment(const StoredAdjustment &stored);
+
 struct EditorAcupoint
 {
     QString id;

@@ -1,6 +1,5 @@
 #include "rx/FormulaStore.h"
 
-#include "data/DelimitedText.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 
@@ -92,17 +91,9 @@ std::optional<QList<FormulaAdjustment>> FormulaStore::adjustments(int synId, int
         return std::nullopt;
     QList<FormulaAdjustment> adjustments;
     for (; !rows->eof(); rows->next()) {
-        FormulaAdjustment a;
-        a.findings = rows->text(QStringLiteral("symName"));
-        a.adds = FormulaEditor::readHerbs(rows->text(QStringLiteral("herIds")));
-        for (const QString &entry : splitDelimited(rows->text(QStringLiteral("delHerb")), rules::HerbSeparator)) {
-            if (const QString id = entry.section(rules::HerbFieldSeparator, 0, 0); !id.isEmpty())
-                a.removes.append(id);
-        }
-        a.formulaId = rows->text(QStringLiteral("preId"));
-        a.formulaName = rows->text(QStringLiteral("preName"));
-        a.condition = rows->text(QStringLiteral("symid"));
-        adjustments.append(a);
+        adjustments.append(readAdjustment({rows->text(QStringLiteral("symid")), rows->text(QStringLiteral("symName")),
+                                           rows->text(QStringLiteral("herIds")), rows->text(QStringLiteral("preId")),
+                                           rows->text(QStringLiteral("preName")), rows->text(QStringLiteral("delHerb"))}));
     }
     return adjustments;
 }

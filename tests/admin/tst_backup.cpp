@@ -50,35 +50,34 @@ bool rewrite(const QString &file, const std::function<void(QByteArray &)> &chang
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// Changes member `name` of a backup and seals the file again, as a backup whose
-// member was damaged before it was written would be: it verifies.
-bool resealed(const QString &file, const QString &name, const std::function<QByteArray(const QByteArray &)> &change)
+using Members = QList<std::pair<QString, QByteArray>>;
+
+// Changes the members of a backup's bytes and seals them again with a manifest
+// and checksums that hold, as a backup damaged before it was written would be.
+void reseal(QByteArray &bytes, const std::function<void(Members &)> &change)
 {
-    return rewrite(file, [&](QByteArray &bytes) {
-        const qsizetype headEnd = bytes.indexOf('\n');
-        const qsizetype manifestEnd = bytes.indexOf('\n', headEnd + 1);
-        const QByteArray head = bytes.left(headEnd);
-        QJsonObject manifest = QJsonDocument::fromJson(bytes.mid(headEnd + 1, manifestEnd - headEnd - 1)).object();
-        QJsonArray members = manifest.value("members").toArray();
-        QByteArray body;
-        qsizetype at = manifestEnd + 1;
-        for (qsizetype i = 0; i < members.size(); ++i) {
-            QJsonObject member = members[i].toObject();
-            QByteArray content = bytes.mid(at, member.value("size").toInteger());
-            at += content.size();
-            if (member.value("name").toString() == name) {
-                content = change(content);
-                member["size"] = content.size();
-                member["sha256"] = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-                members[i] = member;
-            }
-            body += content;
-        }
-        manifest["members"] = members;
-        const QByteArray text = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
-        bytes = head.left(head.lastIndexOf(' ') + 1) + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n'
-            + text + '\n' + body;
-    });
+    const qsizetype headEnd = bytes.indexOf('\n');
+    const qsizetype manifestEnd = bytes.indexOf('\n', headEnd + 1);
+    const QByteArray head = bytes.left(headEnd);
+    QJsonObject manifest = QJsonDocument::fromJson(bytes.mid(headEnd + 1, manifestEnd - headEnd - 1)).object();
+    Members members;
+    qsizetype at = manifestEnd + 1;
+    for (const QJsonValue &entry : manifest.value("members").toArray()) {
+        members.append({entry.toObject().value("name").toString(), bytes.mid(at, entry.toObject().value("size").toInteger())});
+        at += members.last().second.size();
+    }
+    change(members);
+    QJsonArray entries;
+    QByteArray body;
+    for (const auto &[name, content] : members) {
+        entries.append(QJsonObject{{"name", name}, {"size", content.size()},
+                                   {"sha256", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex())}});
+        body += content;
+    }
+    manifest["members"] = entries;
+    const QByteArray text = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    bytes = head.left(head.lastIndexOf(' ') + 1) + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n' + text
+        + '\n' + body;
 }
 
 } // namespace
@@ -127,6 +126,7 @@ private Q_SLOTS:
         QTest::newRow("manifest byte changed") << "manifest";
         QTest::newRow("bytes appended") << "appended";
         QTest::newRow("not a backup") << "foreign";
+        QTest::newRow("member listed twice") << "twice";
     }
 
     void damagedBackupIsRefused()
@@ -149,6 +149,8 @@ private Q_SLOTS:
             }
             else if (damage == "appended")
                 bytes.append("more");
+            else if (damage == "twice")
+                reseal(bytes, [](Members &members) { members.append(members.last()); });
             else
                 bytes = "SQLite format 3";
         }));
@@ -192,8 +194,14 @@ private Q_SLOTS:
         const QString file = dir.filePath("server.cybak");
         QVERIFY(backup::create(s.config(), file));
         if (fault == "member") {
-            QVERIFY(resealed(file, s.isPostgres() ? "cy.dump" : "tcm.db", [](const QByteArray &bytes) {
-                return bytes.left(bytes.size() * 9 / 10);
+            const QString damaged = s.isPostgres() ? "cy.dump" : "tcm.db";
+            QVERIFY(rewrite(file, [&](QByteArray &bytes) {
+                reseal(bytes, [&](Members &members) {
+                    for (auto &[name, content] : members) {
+                        if (name == damaged)
+                            content.chop(content.size() / 10);
+                    }
+                });
             }));
         } else {
             // The archive is gone from the server and a folder holds its name.

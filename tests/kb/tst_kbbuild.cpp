@@ -135,14 +135,17 @@ private Q_SLOTS:
         kb::lintCatalog(*central, *local, QStringLiteral("central"), m_cipher, clean);
         QVERIFY(clean.isEmpty());
 
-        // A name that does not decipher, a unit cut short and a herb list with three parts.
+        // A name that does not decipher, a unit cut short, a herb list with three parts and one
+        // whose unit the list reader would split at its blank.
         const int synId = m_model.syndromes.first().id;
         const int groupId = m_model.formulaGroups.first().id;
+        const QString adjustedSynId = rows(*central, Sql("SELECT min(synId) FROM ai_tcm.pre_adjust")).value(0).value(0);
         QSqlQuery q(local->database());
         QVERIFY(local->exec(q, Sql("UPDATE aliases SET name2 = 'XYZ' WHERE type = 5 AND id = 1"), &error));
         QSqlQuery c(central->database());
         QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.syn SET SymIdStr = substr(SymIdStr, 2) WHERE ID = ?", {synId}), &error));
         QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.pre_herb_grp SET herIds = '1,麻黄,9' WHERE id = ?", {groupId}), &error));
+        QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.pre_adjust SET herIds = '1,麻黄,9,g 克' WHERE synId = ?", {adjustedSynId.toInt()}), &error));
 
         kb::Problems problems;
         kb::lintLocalDb(*local, file, m_cipher, problems);
@@ -154,6 +157,7 @@ private Q_SLOTS:
         QVERIFY2(all.contains(QStringLiteral("aliases 1: an enciphered column does not decipher")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ai_tcm.syn %1: SymIdStr unit 1").arg(synId)), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ai_tcm.pre_herb_grp %1: herb entry 1").arg(groupId)), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("ai_tcm.pre_adjust %1: herb entry 1 \"1,麻黄,9,g 克\" holds a blank").arg(adjustedSynId)), qPrintable(all));
     }
 
     void catalogHoldsTheRulesAndFormulas()

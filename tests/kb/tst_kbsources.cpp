@@ -119,6 +119,22 @@ private Q_SLOTS:
         }
         QVERIFY2(found, qPrintable(QStringLiteral("expected \"%1\" at %2:%3, got:\n%4").arg(expected, path).arg(firstLine + marked).arg(texts.join('\n'))));
     }
+
+    // A problem of a whole file names the file, also when the file holds nothing to point at.
+    void missingOptionPageNamesItsFile()
+    {
+        QTemporaryDir dir;
+        int firstLine = 0;
+        const QString path = QDir(sourcesWith(dir, QStringLiteral("options.txt"), QString(), &firstLine)).filePath(QStringLiteral("options.txt"));
+        QFile options(path);
+        QVERIFY(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        options.close();
+        const kb::Problems problems = compile(dir.path());
+        QStringList texts;
+        for (const kb::Problem &p : problems.items())
+            texts.append(p.toString());
+        QVERIFY2(texts.contains(path + QStringLiteral(": the page 主诉 is missing")), qPrintable(texts.join('\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKbSources)
