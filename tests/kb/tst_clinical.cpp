@@ -91,7 +91,7 @@ private Q_SLOTS:
         QStringList misses;
         for (const kb::TsvFile::Row &row : cases.rows()) {
             const QString expected = cases.cell(row, "syndrome");
-            QStringList names;
+            QStringList names, scored;
             for (const TIll &c : shown(cases.cell(row, "gender"), cases.cell(row, "age"),
                                        kb::splitList(cases.cell(row, "findings")))) {
                 QVERIFY2(c.explanation.total() == c.SymWeight,
@@ -100,11 +100,12 @@ private Q_SLOTS:
                                             .arg(c.explanation.total())
                                             .arg(c.SymWeight)));
                 names << c.Name;
+                scored << QStringLiteral("%1 %2").arg(c.Name).arg(c.SymWeight);
             }
             amongShown += names.contains(expected) ? 1 : 0;
             first += names.value(0) == expected ? 1 : 0;
             if (names.value(0) != expected)
-                misses.append(QStringLiteral("case %1: %2 → %3").arg(cases.cell(row, "case"), expected, names.join(QStringLiteral("，"))));
+                misses.append(QStringLiteral("case %1: %2 → %3").arg(cases.cell(row, "case"), expected, scored.join(QStringLiteral("，"))));
         }
         const int total = int(cases.rows().size());
         qInfo("named syndrome shown for %d of %d, first for %d of %d", amongShown, total, first, total);
