@@ -111,8 +111,8 @@ private Q_SLOTS:
         qInfo("named syndrome shown for %d of %d, first for %d of %d", amongShown, total, first, total);
         for (const QString &m : misses)
             qInfo("%s", qPrintable(m));
-        QVERIFY2(amongShown * 10 >= total * 9, qPrintable(misses.join('\n')));
-        QVERIFY2(first * 10 >= total * 7, qPrintable(misses.join('\n')));
+        QVERIFY2(amongShown * 100 >= total * 95, qPrintable(misses.join('\n')));
+        QVERIFY2(first * 100 >= total * 85, qPrintable(misses.join('\n')));
     }
 };
 
