@@ -113,12 +113,14 @@ private Q_SLOTS:
                 names << c.Name;
                 scored << QStringLiteral("%1 %2").arg(c.Name).arg(c.SymWeight);
             }
+            const int isShown = names.contains(expected) ? 1 : 0;
+            const int isFirst = names.value(0) == expected ? 1 : 0;
             Tally &department = byDepartment[m_departmentOf.value(expected)];
             ++department.cases;
-            department.shown += names.contains(expected) ? 1 : 0;
-            department.first += names.value(0) == expected ? 1 : 0;
-            amongShown += names.contains(expected) ? 1 : 0;
-            first += names.value(0) == expected ? 1 : 0;
+            department.shown += isShown;
+            department.first += isFirst;
+            amongShown += isShown;
+            first += isFirst;
             if (names.value(0) != expected)
                 misses.append(QStringLiteral("case %1: %2 → %3").arg(cases.cell(row, "case"), expected, scored.join(QStringLiteral("，"))));
         }
