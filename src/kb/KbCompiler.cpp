@@ -133,8 +133,12 @@ private:
             m_findingById.insert(f.id, &f);
             if (f.classId != DiagnosisClass) // diagnoses never reach the patient's code list
                 m_codes.insert(rules::FmtId(f.id));
+            QSet<QString> own;
             for (const QString &name : QStringList{f.name} + f.synonyms) {
                 checkStorable(name, f.at);
+                if (own.contains(name))
+                    m_problems.add(f.at, QStringLiteral("the name %1 is listed twice").arg(name));
+                own.insert(name);
                 if (const Finding *other = m_findingByName.value(name); other && other != &f)
                     m_problems.add(f.at, QStringLiteral("the name %1 also names finding %2").arg(name).arg(other->id));
                 m_findingByName.insert(name, &f);
@@ -298,6 +302,16 @@ private:
         for (const Department &d : m_model.departments)
             departments.insert(QString::number(d.id));
         indexByName(m_model.syndromes, m_syndromeByName, QStringLiteral("syndrome"));
+        QHash<QString, const Syndrome *> named; // synonyms, which the syndrome search offers beside the names
+        for (const Syndrome &s : m_model.syndromes) {
+            for (const QString &name : s.synonyms) {
+                checkStorable(name, s.at);
+                const Syndrome *other = m_syndromeByName.value(name, named.value(name));
+                if (other)
+                    m_problems.add(s.at, QStringLiteral("the synonym %1 also names syndrome %2").arg(name, other->name));
+                named.insert(name, &s);
+            }
+        }
         for (const Syndrome &s : m_model.syndromes) {
             for (const QString &d : QStringList{s.dep1} + s.dep2) {
                 if (!departments.contains(d))
@@ -408,7 +422,7 @@ private:
         }
         if (cardinal.isEmpty())
             m_problems.add(s.at, QStringLiteral("a syndrome needs a chief line: without one it is never proposed for a chief complaint"));
-        checkChiefCoversLeadingFindings(s);
+        checkChiefLine(s);
         if (cardinal.size() > rules::CardinalGroups)
             m_problems.add(s.at, QStringLiteral("more than %1 chief lines; only %1 are read").arg(rules::CardinalGroups));
         c.symIdStr = rules::joinUnits(units);
@@ -431,24 +445,33 @@ private:
         return c;
     }
 
-    // A syndrome whose chief line misses one of its own findings that may lead a
-    // consultation is hidden whenever the doctor makes that finding the chief complaint.
-    void checkChiefCoversLeadingFindings(const Syndrome &s) const
+    // The chief lines and the groups must agree both ways. A finding that may lead a
+    // consultation but is missing from the chief lines hides the syndrome whenever the
+    // doctor makes it the chief complaint; a finding on a chief line that may not lead,
+    // or that scores in none of the groups, never brings the syndrome up on its own.
+    void checkChiefLine(const Syndrome &s) const
     {
-        QSet<const Finding *> chief;
+        QSet<const Finding *> chief, scored;
         for (const RuleLine &line : s.rules) {
-            if (line.kind != RuleLine::Kind::Chief)
-                continue;
-            for (const RuleLine::Unit &u : line.units)
-                chief.insert(m_findingByName.value(u.finding));
-        }
-        for (const RuleLine &line : s.rules) {
-            if (line.kind != RuleLine::Kind::Group)
-                continue;
             for (const RuleLine::Unit &u : line.units) {
                 const Finding *f = m_findingByName.value(u.finding);
-                if (f && f->primary && !chief.contains(f))
+                if (line.kind == RuleLine::Kind::Chief)
+                    chief.insert(f);
+                else if (line.kind == RuleLine::Kind::Group)
+                    scored.insert(f);
+            }
+        }
+        for (const RuleLine &line : s.rules) {
+            for (const RuleLine::Unit &u : line.units) {
+                const Finding *f = m_findingByName.value(u.finding);
+                if (!f)
+                    continue;
+                if (line.kind == RuleLine::Kind::Group && f->primary && !chief.contains(f))
                     m_problems.add(line.at, QStringLiteral("%1 may be a chief complaint; name it on the chief line too").arg(f->name));
+                if (line.kind == RuleLine::Kind::Chief && !f->primary)
+                    m_problems.add(line.at, QStringLiteral("%1 cannot be a chief complaint (primary is 0); the syndrome is never reached from it").arg(f->name));
+                else if (line.kind == RuleLine::Kind::Chief && !scored.contains(f))
+                    m_problems.add(line.at, QStringLiteral("%1 leads to the syndrome but scores in none of its groups").arg(f->name));
             }
         }
     }
@@ -469,7 +492,7 @@ private:
                 m_problems.add(where, msg);
         };
         report(at({"SymIdStr", "OR", "Weight"}), checkMainString(c.symIdStr, c.orValue, c.weight, m_codes));
-        report(at({"CardinalSymptom"}), prefixed(QStringLiteral("CardinalSymptom"), checkScoringGroups(c.cardinal, rules::CardinalGroups, false, m_codes)));
+        report(at({"CardinalSymptom"}), prefixed(QStringLiteral("CardinalSymptom"), checkChiefGroups(c.cardinal, m_codes)));
         report(at({"SymMod"}), prefixed(QStringLiteral("SymMod"), checkScoringGroups(c.symMod, rules::AlternativeGroups, true, m_codes)));
         report(at({"MatchModFlag", "SymMod"}), checkMatchFlags(c.matchFlags, c.symMod));
         report(at({"DecWeight"}), prefixed(QStringLiteral("DecWeight"), checkScoringGroups(c.decWeight, rules::AlternativeGroups, true, m_codes)));
@@ -553,6 +576,8 @@ private:
         for (const Syndrome &s : m_model.syndromes) {
             const QString gender = s.dep1 == QLatin1String("3") ? "2" : s.dep1 == QLatin1String("15") ? "1" : "3";
             add(2, s.id, s.name, {}, 10, {}, gender, false, false, true, true);
+            for (const QString &synonym : s.synonyms)
+                add(2, s.id, synonym, {}, 10, {}, gender, false, false, false, true);
         }
         for (const Acupoint &a : m_model.acupoints)
             add(4, a.id, a.name, {}, 0, {}, "3", false, false, true, false);

@@ -90,9 +90,16 @@ struct LocalNames
 LocalNames readNames(TableReader &r, const TextCipher &cipher, bool report)
 {
     LocalNames names;
+    QHash<QString, QString> findingByName; // a name the finding search offers → the finding's id
     for (const auto &row : r.rows(QStringLiteral("SELECT type, id, name2, pinyin, strLen, stdTag FROM aliases"))) {
         const QString id = row.value("id");
         const QString name = decipher(cipher, row.value("name2"), r, QStringLiteral("aliases"), id);
+        if (report && row.value("type") == QLatin1String("1") && !name.isEmpty()) {
+            const QString other = findingByName.value(name, id);
+            if (other != id)
+                r.report(QStringLiteral("aliases"), id, QStringLiteral("the name %1 also names finding %2").arg(name, other));
+            findingByName.insert(name, id);
+        }
         if (report && !name.isEmpty()) {
             if (row.value("pinyin").toUpper() != GetHZPYStr(name).toUpper())
                 r.report(QStringLiteral("aliases"), id, QStringLiteral("pinyin %1 does not fit %2").arg(row.value("pinyin"), name));
@@ -206,7 +213,7 @@ void lintCatalog(DbConnection &central, DbConnection &local, const QString &labe
         const QString id = row.value("id");
         const QString table = QStringLiteral("ai_tcm.syn");
         report(r, table, id, checkMainString(row.value("symidstr"), row.value("or"), row.value("weight"), names.findingCodes));
-        report(r, table, id, checkScoringGroups(row.value("cardinalsymptomidstr"), rules::CardinalGroups, false, names.findingCodes));
+        report(r, table, id, checkChiefGroups(row.value("cardinalsymptomidstr"), names.findingCodes));
         report(r, table, id, checkScoringGroups(row.value("symmodidstr"), rules::AlternativeGroups, true, names.findingCodes));
         report(r, table, id, checkMatchFlags(row.value("matchmodflag"), row.value("symmodidstr")));
         report(r, table, id, checkScoringGroups(row.value("decweightsymidstr"), rules::AlternativeGroups, true, names.findingCodes));

@@ -96,6 +96,7 @@ struct Syndrome
     QString dep1;
     QStringList dep2;
     QStringList formulas;
+    QStringList synonyms; // the names other chapters give the same pattern
     bool open = true;
     QList<RuleLine> rules;
     QList<CodedRule> coded;

@@ -242,6 +242,8 @@ void readSyndromes(Reader &r, KbModel &m)
             current->treat = value;
         } else if (key == QLatin1String("formulas")) {
             current->formulas = splitList(value);
+        } else if (key == QLatin1String("aka")) {
+            current->synonyms = splitList(value);
         } else if (key == QLatin1String("acu")) {
             current->acu = value;
         } else if (key == QLatin1String("source")) {

@@ -132,6 +132,17 @@ QStringList checkScoringGroups(const QString &text, int maxGroups, bool alternat
     return out;
 }
 
+QStringList checkChiefGroups(const QString &text, const QSet<QString> &known)
+{
+    QStringList out = checkScoringGroups(text, rules::CardinalGroups, false, known);
+    const QStringList groups = text.isEmpty() ? QStringList() : text.split(rules::GroupSeparator);
+    for (int g = 0; g < groups.size(); ++g) {
+        if (groups[g].startsWith(u'0'))
+            out.append(QStringLiteral("rule group %1: requirement 0, so no chief complaint of the group ever leads to the syndrome").arg(g + 1));
+    }
+    return out;
+}
+
 QStringList checkMatchFlags(const QString &flags, const QString &symMod)
 {
     const int alternatives = symMod.isEmpty() ? 0 : int(symMod.split(rules::AlternativeSeparator).size());

@@ -12,6 +12,9 @@ namespace kb {
 
 QStringList checkMainString(const QString &symIdStr, const QString &orValue, const QString &weight, const QSet<QString> &known);
 QStringList checkScoringGroups(const QString &text, int maxGroups, bool alternatives, const QSet<QString> &known);
+// Chief groups: shaped as scoring groups, each with a requirement, or the syndrome is
+// never proposed for the chief complaints the group names.
+QStringList checkChiefGroups(const QString &text, const QSet<QString> &known);
 QStringList checkMatchFlags(const QString &flags, const QString &symMod);
 // Herb list: every entry four parts naming a known herb by its name.
 QStringList checkHerbList(const QString &list, const QHash<QString, QString> &herbNames);

@@ -22,6 +22,7 @@ class TestClinical : public QObject
 
 private:
     KnowledgeBase m_knowledge;
+    QHash<QString, QString> m_departmentOf; // syndrome name → its main department's name
 
     // The id the finding search offers for a name: the first finding alias of that name.
     QString findingId(const QString &name) const
@@ -67,6 +68,11 @@ private Q_SLOTS:
         const TextCipher cipher(QStringLiteral("test key"));
         const kb::CompiledKb compiled = kb::compileKb(model, cipher, problems);
         QVERIFY(problems.isEmpty());
+        QHash<QString, QString> departmentNames;
+        for (const kb::Department &d : model.departments)
+            departmentNames.insert(QString::number(d.id), d.name);
+        for (const kb::Syndrome &s : model.syndromes)
+            m_departmentOf.insert(s.name, departmentNames.value(s.dep1));
 
         testsupport::ScratchServer scratch(QStringLiteral("sqlite"));
         QVERIFY2(scratch.isValid(), qPrintable(scratch.error()));
@@ -87,11 +93,16 @@ private Q_SLOTS:
         const kb::TsvFile cases = kb::TsvFile::read(QStringLiteral(CY_CLINICAL_CASES_DIR), QStringLiteral("clinical_cases.tsv"), columns, problems);
         QVERIFY(problems.isEmpty());
         QVERIFY(cases.rows().size() >= 40);
+        struct Tally
+        {
+            int cases = 0, shown = 0, first = 0;
+        };
+        QMap<QString, Tally> byDepartment;
         int amongShown = 0, first = 0;
         QStringList misses;
         for (const kb::TsvFile::Row &row : cases.rows()) {
             const QString expected = cases.cell(row, "syndrome");
-            QStringList names;
+            QStringList names, scored;
             for (const TIll &c : shown(cases.cell(row, "gender"), cases.cell(row, "age"),
                                        kb::splitList(cases.cell(row, "findings")))) {
                 QVERIFY2(c.explanation.total() == c.SymWeight,
@@ -100,18 +111,27 @@ private Q_SLOTS:
                                             .arg(c.explanation.total())
                                             .arg(c.SymWeight)));
                 names << c.Name;
+                scored << QStringLiteral("%1 %2").arg(c.Name).arg(c.SymWeight);
             }
-            amongShown += names.contains(expected) ? 1 : 0;
-            first += names.value(0) == expected ? 1 : 0;
+            const int isShown = names.contains(expected) ? 1 : 0;
+            const int isFirst = names.value(0) == expected ? 1 : 0;
+            Tally &department = byDepartment[m_departmentOf.value(expected)];
+            ++department.cases;
+            department.shown += isShown;
+            department.first += isFirst;
+            amongShown += isShown;
+            first += isFirst;
             if (names.value(0) != expected)
-                misses.append(QStringLiteral("case %1: %2 → %3").arg(cases.cell(row, "case"), expected, names.join(QStringLiteral("，"))));
+                misses.append(QStringLiteral("case %1: %2 → %3").arg(cases.cell(row, "case"), expected, scored.join(QStringLiteral("，"))));
         }
         const int total = int(cases.rows().size());
         qInfo("named syndrome shown for %d of %d, first for %d of %d", amongShown, total, first, total);
+        for (auto it = byDepartment.cbegin(); it != byDepartment.cend(); ++it)
+            qInfo("%s: shown for %d of %d, first for %d", qPrintable(it.key()), it->shown, it->cases, it->first);
         for (const QString &m : misses)
             qInfo("%s", qPrintable(m));
-        QVERIFY2(amongShown * 10 >= total * 9, qPrintable(misses.join('\n')));
-        QVERIFY2(first * 10 >= total * 7, qPrintable(misses.join('\n')));
+        QVERIFY2(amongShown * 100 >= total * 95, qPrintable(misses.join('\n')));
+        QVERIFY2(first * 100 >= total * 85, qPrintable(misses.join('\n')));
     }
 };
 

@@ -135,13 +135,16 @@ private Q_SLOTS:
         kb::lintCatalog(*central, *local, QStringLiteral("central"), m_cipher, clean);
         QVERIFY(clean.isEmpty());
 
-        // A name that does not decipher, a unit cut short, a herb list with three parts and one
-        // whose unit the list reader would split at its blank.
+        // A name that does not decipher, a finding name given to a second finding, a unit cut
+        // short, a herb list with three parts and one whose unit the list reader would split
+        // at its blank.
         const int synId = m_model.syndromes.first().id;
         const int groupId = m_model.formulaGroups.first().id;
         const QString adjustedSynId = rows(*central, Sql("SELECT min(synId) FROM ai_tcm.pre_adjust")).value(0).value(0);
         QSqlQuery q(local->database());
         QVERIFY(local->exec(q, Sql("UPDATE aliases SET name2 = 'XYZ' WHERE type = 5 AND id = 1"), &error));
+        QVERIFY(local->exec(q, Sql("UPDATE aliases SET name2 = (SELECT name2 FROM aliases WHERE type = 1 AND id = 1 AND stdTag = '1') "
+                                   "WHERE type = 1 AND id = 2 AND stdTag = '1'"), &error));
         QSqlQuery c(central->database());
         QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.syn SET SymIdStr = substr(SymIdStr, 2) WHERE ID = ?", {synId}), &error));
         QVERIFY(central->exec(c, Sql("UPDATE ai_tcm.pre_herb_grp SET herIds = '1,麻黄,9' WHERE id = ?", {groupId}), &error));
@@ -155,6 +158,7 @@ private Q_SLOTS:
             texts.append(p.toString());
         const QString all = texts.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(QStringLiteral("aliases 1: an enciphered column does not decipher")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("aliases 2: the name 发热 also names finding 1")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ai_tcm.syn %1: SymIdStr unit 1").arg(synId)), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ai_tcm.pre_herb_grp %1: herb entry 1").arg(groupId)), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ai_tcm.pre_adjust %1: herb entry 1 \"1,麻黄,9,g 克\" holds a blank").arg(adjustedSynId)), qPrintable(all));

@@ -60,6 +60,14 @@ private Q_SLOTS:
         const QString group = QStringLiteral("group: 1 40 | 恶寒 无汗\n");
         QTest::newRow("unknown finding") << "syndromes.txt" << head + "group: 1 40 | 恶寒 不存在的症状 <<\n" << "unknown finding";
         QTest::newRow("leading finding missing from the chief line") << "syndromes.txt" << head + "group: 1 40 | 恶寒 咳嗽 <<\n" << "chief complaint";
+        QTest::newRow("chief finding that may not lead") << "syndromes.txt"
+                                                          << head + group + "chief: 10 | 无汗 <<\n" << "cannot be a chief complaint";
+        QTest::newRow("chief finding that scores nowhere") << "syndromes.txt" << QString(head).replace("chief: 10 | 发热\n", "chief: 10 | 发热 <<\n") + group
+                                                           << "scores in none of its groups";
+        QTest::newRow("chief group without requirement") << "syndromes.txt" << head + group + "code.CardinalSymptom: 01000001 <<\n"
+                                                         << "requirement 0";
+        QTest::newRow("syndrome synonym naming another syndrome")
+                << "syndromes.txt" << "[900] 测试证 <<\naka: 风寒束表证\n" + head.section('\n', 1) + group << "also names syndrome 风寒束表证";
         QTest::newRow("OR digit beyond the group") << "syndromes.txt" << head + "group: 3 40 | 恶寒 无汗 <<\n" << "OR digit 3";
         QTest::newRow("weight not a digit") << "syndromes.txt" << head + "group: 1 40 | 恶寒+x <<\n" << "weight";
         QTest::newRow("SymIdStr unit length") << "syndromes.txt" << head + group + "code.SymIdStr: 1101x0002-1001x00020 <<\n" << "ten characters";
@@ -81,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("formula herb list") << "formulas.tsv" << "900\t测试方\t测试\t麻黄 9、桂枝\t水煎服\t <<\n" << "herb name and a dose";
         QTest::newRow("option page") << "options.txt" << "page 其他 <<\n" << "not one of the pages";
         QTest::newRow("follow-up finding") << "followups.txt" << "> 无此症 <<\n" << "unknown finding";
+        QTest::newRow("synonym of another finding") << "findings.tsv" << "9990\t1\t测试症\t发烧\t0\t3\t <<\n" << "also names finding 1";
+        QTest::newRow("synonym twice") << "findings.tsv" << "9990\t1\t测试症\t试症、试症\t0\t3\t <<\n" << "listed twice";
         QTest::newRow("name outside code page 936") << "findings.tsv" << "9990\t1\t面色㿠黄\t\t0\t3\t <<\n" << "code page 936";
         const QString herb = QStringLiteral("990\t测试药\t测试\t9\tg\t0.10\t\t\t\t%1\t%2\t药典2020\t%3\t%4 <<\n");
         QTest::newRow("herb in use without a maximum dose") << "herbs.tsv" << herb.arg("", "", "", "") << "maximum daily dose";
