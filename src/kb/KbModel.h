@@ -41,8 +41,9 @@ struct Herb
     QString pregnancy; // 禁用, 慎用 or empty
     SourceRef at;
 
-    // Herbs of the grade 大毒 and those only applied outside are kept for their
-    // rules and names but not sold (flag 0 in the price list).
+    // Herbs of the grade 大毒, those only applied outside and those the current
+    // Pharmacopoeia no longer lists are kept for their rules and names but not
+    // sold (flag 0 in the price list).
     bool inUse() const;
 };
 

@@ -20,7 +20,8 @@ QStringList splitList(const QString &cell)
 
 bool Herb::inUse() const
 {
-    return grade != QLatin1String("大毒") && !toxicity.contains(QStringLiteral("只供外用"));
+    return grade != QLatin1String("大毒") && !toxicity.contains(QStringLiteral("只供外用"))
+        && !toxicity.contains(QStringLiteral("现行药典已不收载"));
 }
 
 const QStringList &tonguePictureMarks()

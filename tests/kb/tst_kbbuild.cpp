@@ -204,6 +204,9 @@ private Q_SLOTS:
             for (const QString &entry : herbList(f).split(QLatin1Char('|')))
                 QVERIFY2(sold.contains(entry.section(QLatin1Char(','), 0, 0)), qPrintable(f.name + QLatin1Char(' ') + entry));
         }
+        // Herbs the current Pharmacopoeia no longer lists stay in the list for their names, not for sale.
+        QCOMPARE(rows(*central, Sql("SELECT name, flag FROM herb_shop WHERE shopId = 1 AND name IN ('马兜铃', '穿山甲') ORDER BY Id")),
+                 (QList<QStringList>{{QStringLiteral("穿山甲"), QStringLiteral("0")}, {QStringLiteral("马兜铃"), QStringLiteral("0")}}));
         QVERIFY(rows(*central, Sql("SELECT count(*) FROM herb_shop WHERE shopId = 1 AND classid = 2"))[0][0].toInt() > 0);
         QVERIFY(rows(*central, Sql("SELECT count(*) FROM herb_shop WHERE shopId = 1 AND classid = 3"))[0][0].toInt() > 0);
         QCOMPARE(rows(*central, Sql("SELECT count(*) FROM ope_shop WHERE shopId = 1 AND class = '针灸'"))[0][0].toInt(), m_model.acupoints.size());
