@@ -6,36 +6,14 @@
 
 #include "admin/Backup.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QSet>
 
 namespace {
 
-// The backup file the runs write, removed when the fuzzer ends; in memory where the system
-// offers a folder there.
-struct ScratchFile
+void verifyFile(const FuzzScratch &scratch, const QByteArray &bytes)
 {
-    ScratchFile()
-    {
-        const QDir shm(QStringLiteral("/dev/shm"));
-        path = (shm.exists() ? shm : QDir::temp()).filePath(QStringLiteral("cy-fuzz-backup-%1.cybak").arg(QCoreApplication::applicationPid()));
-    }
-    ~ScratchFile() { QFile::remove(path); }
-
-    QString path;
-};
-
-void verifyFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "scratch backup file opened");
-    file.write(bytes);
-    file.close();
-
-    const Result<backup::Manifest> manifest = backup::verify(path);
+    const Result<backup::Manifest> manifest = backup::verify(scratch.write(QStringLiteral("server.cybak"), bytes));
     if (!manifest) {
         fuzzCheck(!manifest.error().isEmpty(), "a refused backup says why");
         return;
@@ -56,14 +34,14 @@ void verifyFile(const QString &path, const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const ScratchFile scratch;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    verifyFile(scratch.path, bytes);
+    static const FuzzScratch scratch(QStringLiteral("backup"));
+    const QByteArray bytes = fuzzBytes(data, size);
+    verifyFile(scratch, bytes);
 
     const qsizetype end = bytes.indexOf('\n');
     const QByteArray manifest = end < 0 ? bytes : bytes.left(end);
     const QByteArray members = end < 0 ? QByteArray() : bytes.mid(end + 1);
     const QByteArray seal = QByteArrayLiteral("CYBACKUP 1 ") + QCryptographicHash::hash(manifest.trimmed(), QCryptographicHash::Sha256).toHex();
-    verifyFile(scratch.path, seal + '\n' + manifest + '\n' + members);
+    verifyFile(scratch, seal + '\n' + manifest + '\n' + members);
     return 0;
 }

@@ -4,6 +4,7 @@
 // one adjustment each, its stored columns joined by tabs (condition, findings, herbs, formula
 // id, formula name, removed herbs).
 #include "FuzzInput.h"
+#include "FuzzRules.h"
 
 #include "engine/AliasList.h"
 #include "engine/FormulaGroups.h"
@@ -65,20 +66,10 @@ void checkGroupRule(const QString &ids, const QString &idsNum, const QString &sy
     // A rule of sound codes, written again, holds for the same patients.
     if (need.size() != groups.size())
         return;
-    QList<RuleGroup> rule;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        RuleGroup group{{}, need[g]};
-        for (const QString &code : groups[g]) {
-            const std::optional<int> id = readCode(code);
-            if (!id)
-                return;
-            group.ids << *id;
-        }
-        if (group.ids.isEmpty())
-            return;
-        rule << group;
-    }
-    const GroupRuleText written = writeGroupRule(rule);
+    const std::optional<QList<RuleGroup>> rule = groupRule(groups, need);
+    if (!rule)
+        return;
+    const GroupRuleText written = writeGroupRule(*rule);
     const Result<bool> again = ChkIds(written.ids, written.idsNum, symIds);
     fuzzCheck(again && *again == *passes, "a written rule holds for the same patients");
 }

@@ -15,7 +15,6 @@
 #include "kb/RuleChecks.h"
 
 #include <QByteArrayList>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -28,33 +27,13 @@ const QStringList SourceFiles{
         "tongue_pictures.tsv",   "therapy_tree.txt",  "departments.tsv",    "shop/patent_medicines.tsv",
         "shop/consumables.tsv"};
 
-// The kb folder the runs write, removed when the fuzzer ends; in memory where the system
-// offers a folder there.
-struct ScratchFolder
-{
-    ScratchFolder()
-    {
-        const QDir shm(QStringLiteral("/dev/shm"));
-        path = (shm.exists() ? shm : QDir::temp())
-                       .filePath(QStringLiteral("cy-fuzz-kb-%1").arg(QCoreApplication::applicationPid()));
-        QDir(path).mkpath(QStringLiteral("shop"));
-    }
-    ~ScratchFolder() { QDir(path).removeRecursively(); }
-
-    QString path;
-};
-
-void writeSources(const QDir &dir, const QByteArrayList &parts)
+void writeSources(const FuzzScratch &scratch, const QByteArrayList &parts)
 {
     for (qsizetype i = 0; i < SourceFiles.size(); ++i) {
-        const QString path = dir.filePath(SourceFiles[i]);
-        if (i >= parts.size()) {
-            QFile::remove(path);
-            continue;
-        }
-        QFile file(path);
-        fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "scratch source file opened");
-        file.write(parts[i]);
+        if (i < parts.size())
+            scratch.write(SourceFiles[i], parts[i]);
+        else
+            QFile::remove(scratch.path(SourceFiles[i]));
     }
 }
 
@@ -100,11 +79,11 @@ void checkStoredRules(const QStringList &lines)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const ScratchFolder scratch;
+    static const FuzzScratch scratch(QStringLiteral("kb"));
     static const TextCipher cipher(AppSettings::DefaultCipherKey);
     const QByteArrayList parts = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)).split('\f');
-    const QDir dir(scratch.path);
-    writeSources(dir, parts);
+    const QDir dir(scratch.folder());
+    writeSources(scratch, parts);
 
     kb::Problems problems;
     const kb::KbModel model = kb::readSources(dir.path(), problems);

@@ -5,7 +5,6 @@
 
 #include "updater/ReleaseArchive.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,26 +13,15 @@
 
 namespace {
 
-// The archive and the folder the runs unpack into, removed when the fuzzer ends; in memory
-// where the system offers a folder there. The folder sits alone in a folder of its own so that
-// anything written beside it shows.
+// The archive and the folder the runs unpack into. The folder sits alone in a folder of its own
+// so that anything written beside it shows.
 struct Scratch
 {
-    Scratch()
-    {
-        const QDir shm(QStringLiteral("/dev/shm"));
-        root = (shm.exists() ? shm : QDir::temp()).filePath(QStringLiteral("cy-fuzz-archive-%1").arg(QCoreApplication::applicationPid()));
-        QDir(root).mkpath(QStringLiteral("cage"));
-        zipPath = QDir(root).filePath(QStringLiteral("upt_ai_cy.zip"));
-        cage = QDir(root).filePath(QStringLiteral("cage"));
-        folder = QDir(cage).filePath(QStringLiteral("upt"));
-    }
-    ~Scratch() { QDir(root).removeRecursively(); }
+    Scratch() { QDir().mkpath(cage); }
 
-    QString root;
-    QString zipPath;
-    QString cage;
-    QString folder;
+    FuzzScratch files{QStringLiteral("archive")};
+    QString cage = files.path(QStringLiteral("cage"));
+    QString folder = QDir(cage).filePath(QStringLiteral("upt"));
 };
 
 // The names of the archive's entries as the unpacker reads them; empty when it does not open.
@@ -55,12 +43,8 @@ QStringList entryNames(const QString &zipPath)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const Scratch scratch;
-    QFile zipFile(scratch.zipPath);
-    fuzzCheck(zipFile.open(QIODevice::WriteOnly | QIODevice::Truncate), "scratch archive opened");
-    zipFile.write(reinterpret_cast<const char *>(data), qint64(size));
-    zipFile.close();
-
-    const QStringList names = entryNames(scratch.zipPath);
+    const QString zipPath = scratch.files.write(QStringLiteral("upt_ai_cy.zip"), fuzzBytes(data, size));
+    const QStringList names = entryNames(zipPath);
     QStringList safe;
     bool refused = false;
     for (const QString &name : names) {
@@ -76,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     QString error;
-    const bool unpacked = archive::unpack(scratch.zipPath, scratch.folder, &error);
+    const bool unpacked = archive::unpack(zipPath, scratch.folder, &error);
     fuzzCheck(unpacked || !error.isEmpty(), "a refused archive says why");
     fuzzCheck(!unpacked || !refused, "an archive with an unsafe path is refused");
     fuzzCheck(QDir(scratch.cage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)

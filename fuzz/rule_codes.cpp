@@ -3,6 +3,7 @@
 // rule_scoring; lines 1 and 2 are also read as ORValue and Weight, lines 10 and 11 as a
 // formula-group rule's ids and idsNum.
 #include "FuzzInput.h"
+#include "FuzzRules.h"
 
 #include "engine/RuleCodec.h"
 
@@ -82,20 +83,10 @@ void readGroupRule(const QString &ids, const QString &idsNum)
     QString bad;
     const std::optional<QList<int>> numbers = readRuleNumbers(idsNum, &bad);
     const QList<QStringList> groups = readRuleGroups(ids);
-    QList<RuleGroup> rule;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        RuleGroup group{{}, numbers ? int(numbers->value(g)) : 0};
-        for (const QString &code : groups[g]) {
-            const std::optional<int> id = readCode(code);
-            if (!id)
-                return;
-            group.ids << *id;
-        }
-        if (group.ids.isEmpty())
-            return;
-        rule << group;
-    }
-    fuzzCheck(readRuleGroups(writeGroupRule(rule).ids) == groups, "group rule round trip");
+    const std::optional<QList<RuleGroup>> rule = groupRule(groups, numbers.value_or(QList<int>()));
+    if (!rule)
+        return;
+    fuzzCheck(readRuleGroups(writeGroupRule(*rule).ids) == groups, "group rule round trip");
 }
 
 } // namespace
