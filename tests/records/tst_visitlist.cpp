@@ -30,6 +30,16 @@ bool addVisit(testsupport::ScratchServer &s, const QString &number, qint64 patId
         .ok();
 }
 
+// Creates the archive of a year; answers what went wrong, empty when nothing did.
+QString createArchive(testsupport::ScratchServer &s, int year)
+{
+    QString error;
+    const std::unique_ptr<DbConnection> setup = s.connect();
+    if (Schema(*setup, Schema::Target::Central).createArchive(s.config().sqliteDir, year, &error))
+        return {};
+    return error.isEmpty() ? QStringLiteral("no archive of %1").arg(year) : error;
+}
+
 // A patient of a clinic, stored without a visit.
 qint64 addPatient(RecordsFixture &f, testsupport::ScratchServer &s, const QString &name, const QString &tel, qint64 shopId = 1)
 {
@@ -210,11 +220,8 @@ private Q_SLOTS:
     {
         CY_SCRATCH_SERVER(s);
         RecordsFixture f(s);
-        {
-            QString error;
-            const std::unique_ptr<DbConnection> setup = s.connect();
-            QVERIFY2(Schema(*setup, Schema::Target::Central).createArchive(s.config().sqliteDir, 2024, &error), qPrintable(error));
-        }
+        const QString archived = createArchive(s, 2024);
+        QVERIFY2(archived.isEmpty(), qPrintable(archived));
         const qint64 patId = addPatient(f, s, QStringLiteral("张三"), QStringLiteral("13800001234"));
         const qint64 other = addPatient(f, s, QStringLiteral("李四"), QStringLiteral("13900005678"));
         const QDateTime start(QDate(2025, 1, 2), QTime(9, 0));
@@ -259,11 +266,8 @@ private Q_SLOTS:
     {
         CY_SCRATCH_SERVER(s);
         RecordsFixture f(s);
-        {
-            QString error;
-            const std::unique_ptr<DbConnection> setup = s.connect();
-            QVERIFY2(Schema(*setup, Schema::Target::Central).createArchive(s.config().sqliteDir, 2024, &error), qPrintable(error));
-        }
+        const QString archived = createArchive(s, 2024);
+        QVERIFY2(archived.isEmpty(), qPrintable(archived));
         const qint64 patId = addPatient(f, s, QStringLiteral("张三"), QStringLiteral("13800001234"));
         QVERIFY(addVisit(s, "first day", patId, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 7, 30));
         QVERIFY(addVisit(s, "last day", patId, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), 0, 0, 2));
@@ -297,11 +301,8 @@ private Q_SLOTS:
         QFETCH(QString, write);
         CY_SCRATCH_SERVER(s);
         RecordsFixture f(s);
-        {
-            QString error;
-            const std::unique_ptr<DbConnection> setup = s.connect();
-            QVERIFY2(Schema(*setup, Schema::Target::Central).createArchive(s.config().sqliteDir, 2024, &error), qPrintable(error));
-        }
+        const QString archived = createArchive(s, 2024);
+        QVERIFY2(archived.isEmpty(), qPrintable(archived));
         const qint64 patId = addPatient(f, s, QStringLiteral("张三"), QStringLiteral("13800001234"));
         QVERIFY(addVisit(s, "now", patId, f.now));
         QVERIFY(addVisit(s, "last year", patId, QDateTime(QDate(2024, 6, 1), QTime(10, 0))));
