@@ -9,6 +9,7 @@
 #include "support/FaultPlans.h"
 #include "support/ScratchServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +81,31 @@ private Q_SLOTS:
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QVERIFY(a.size() > 0);
         QVERIFY(a.readAll() == b.readAll());
+    }
+
+    // A build that fails halfway (a table whose rows the file cannot take) keeps
+    // the file of the build before and leaves nothing beside it.
+    void failedLocalBuildKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cy.db"));
+        QString error;
+        QVERIFY2(kb::KbBuilder(m_compiled).buildLocal(file, &error), qPrintable(error));
+        QFile built(file);
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        const QByteArray before = built.readAll();
+        built.close();
+
+        kb::CompiledKb broken = m_compiled;
+        kb::TableData &last = broken.local.last();
+        last.columns << QStringLiteral("noSuchColumn");
+        for (QVariantList &row : last.rows)
+            row << 1;
+        QVERIFY(!kb::KbBuilder(broken).buildLocal(file, &error));
+        QVERIFY2(error.contains(last.name), qPrintable(error));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        QVERIFY(built.readAll() == before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cy.db"});
     }
 
     void localNamesDecipherToTheSources()
