@@ -286,8 +286,10 @@ private Q_SLOTS:
         };
         const auto stored = [&] {
             QStringList counts;
+            // The table names are the compiled catalogue's own; no value enters the statement.
             for (const kb::TableData &table : m_compiled.catalog)
-                counts << table.name + QLatin1Char(' ') + rows(*central, Sql("SELECT count(*) FROM " + table.name)).value(0).value(0);
+                counts << table.name + QLatin1Char(' ')
+                        + rows(*central, Sql(QStringLiteral("SELECT count(*) FROM %1").arg(table.name))).value(0).value(0);
             return counts;
         };
         QCOMPARE(stored(), rowCounts(older));
