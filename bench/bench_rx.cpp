@@ -2,13 +2,13 @@
 // of two full pads (64 herbs, with incompatible pairs, taboos, pregnancy and
 // doses above the maximum) and one keystroke of a pad's search over the
 // catalogue and the formulas.
+#include "catalogue/HerbPriceCatalogue.h"
+#include "catalogue/HerbRules.h"
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
 #include "engine/AliasList.h"
 #include "kb/KbCompiler.h"
 #include "kb/KbSources.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/HerbRules.h"
 #include "rx/PadSearch.h"
 #include "rx/SafetyChecker.h"
 

@@ -2,7 +2,7 @@
 // a therapy order; a piece that reads is written and read again to the same value.
 #include "FuzzInput.h"
 
-#include "rx/ContentCodec.h"
+#include "catalogue/ContentCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/Money.h"
 #include "data/Result.h"
-#include "rx/Money.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -30,7 +30,7 @@ records::ConsultationDraft ConsultationVisit::draft() const
     };
     draft.prContent = m_orders.content();
     draft.fee = m_orders.fee();
-    draft.orders = [&orders = m_orders](const OrderVisit &visit) { return orders.patentMedicineOrder(visit); };
+    draft.patentMedicines = m_orders.patentMedicineOrder();
     return draft;
 }
 
@@ -70,6 +70,10 @@ bool ConsultationVisit::takeOver(const QString &outpatNum)
     m_consultation.clear();
     if (const Result<void> loaded = m_consultation.loadVisit(outpatNum); !loaded)
         ShowMessage(loaded.error());
+    else if (const Result<StoredPatentOrder> patent = m_patients.patentMedicineOrder(outpatNum); !patent)
+        ShowMessage(TDMServer::NetworkErrorText);
+    else
+        m_orders.loadStoredOrders(*patent);
     m_settled = snapshot();
     return true;
 }

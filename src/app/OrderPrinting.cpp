@@ -3,7 +3,7 @@
 #include "data/AppSettings.h"
 #include "print/VisitDocuments.h"
 #include "print/ui/TPrintRPFrm.h"
-#include "rx/ui/PrescriptionOrders.h"
+#include "rx/PrescriptionOrders.h"
 #include "session/ClinicSession.h"
 
 OrderPrinting::OrderPrinting(ClinicSession &session, PrescriptionOrders &orders, std::function<QString()> diagnosis,

@@ -342,8 +342,6 @@ Result<void> ConsultationPresenter::loadVisit(const QString &outpatNum)
     if (visit->eof())
         return Failure{QStringLiteral("没有找到这次就诊的记录")};
     loadStored(visit->text(QStringLiteral("symIds")), visit->text(QStringLiteral("prContent")));
-    if (Result<void> stored = m_orders->loadStoredOrders(outpatNum); !stored)
-        return Failure{TDMServer::NetworkErrorText};
     return {};
 }
 

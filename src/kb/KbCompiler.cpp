@@ -2,10 +2,10 @@
 
 #include "kb/RuleChecks.h"
 
+#include "catalogue/Money.h"
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
 #include "engine/RuleCodec.h"
-#include "rx/Money.h"
 
 #include <QHash>
 #include <QSet>

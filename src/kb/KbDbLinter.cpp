@@ -3,11 +3,11 @@
 #include "kb/KbModel.h"
 #include "kb/RuleChecks.h"
 
+#include "catalogue/Money.h"
 #include "data/DbConnection.h"
 #include "data/Pinyin.h"
 #include "data/TextCipher.h"
 #include "engine/RuleCodec.h"
-#include "rx/Money.h"
 
 #include <QHash>
 #include <QSqlQuery>

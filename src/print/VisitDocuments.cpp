@@ -1,10 +1,10 @@
 #include "print/VisitDocuments.h"
 
+#include "catalogue/ContentCodec.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
+#include "records/PatentMedicineStore.h"
 #include "records/RecordTexts.h"
-#include "rx/ContentCodec.h"
-#include "rx/PatentMedicineStore.h"
 
 namespace printing {
 
@@ -85,7 +85,7 @@ Result<std::unique_ptr<StoredVisit>> StoredVisit::read(TDMServer &db, const Text
             visit->m_therapy.load(*therapy);
         }
     }
-    Result<patentorder::StoredOrder> patent = patentorder::read(db, shopId, outpatNum);
+    Result<StoredPatentOrder> patent = patentorder::read(db, shopId, outpatNum);
     if (!patent)
         return patent.failure();
     visit->m_patent.load(patent->orderNumber, patent->rows);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/HerbPriceCatalogue.h"
 #include "data/Result.h"
 #include "engine/AliasList.h"
 #include "print/PrintDocument.h"
-#include "rx/HerbPriceCatalogue.h"
 #include "rx/PatentMedicineOrder.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"

@@ -303,6 +303,11 @@ Result<void> PatientPanel::takeVisit(const QString &outpatNum)
     return {};
 }
 
+Result<StoredPatentOrder> PatientPanel::patentMedicineOrder(const QString &outpatNum) const
+{
+    return service().patentMedicineOrder(outpatNum);
+}
+
 bool PatientPanel::saveConsultation(const ConsultationDraft &draft)
 {
     if (m_unsaved) {
@@ -323,13 +328,7 @@ bool PatientPanel::saveConsultation(const ConsultationDraft &draft)
     }
     if (draft.safetyConfirmed && !draft.safetyConfirmed())
         return false;
-    const LoginState &login = m_session.login();
-    Consultation consultation{draft.tcmDisease, draft.symIds, draft.prContent, draft.fee, {}};
-    if (draft.orders) {
-        consultation.orders = [orders = draft.orders, &login](const OpenedVisit &visit) {
-            return orders({login.ShopId.toLongLong(), visit.outpatNum, visit.patId, login.UserId.toLongLong()});
-        };
-    }
+    const Consultation consultation{draft.tcmDisease, draft.symIds, draft.prContent, draft.fee, draft.patentMedicines};
     const Result<OpenedVisit> saved = service().saveConsultation(m_session.visit().outpatNum, m_patId, consultation);
     if (saved) {
         setOpenVisit(saved->outpatNum);

@@ -9,7 +9,6 @@
 #include <optional>
 
 class ClinicSession;
-struct OrderVisit;
 
 namespace records {
 
@@ -21,8 +20,7 @@ struct ConsultationDraft
     QString blockingMessage; // what the order forms say against saving; empty when nothing
     QString prContent;
     Money fee;
-    // The statements of the patent-medicine order, made once the visit is known.
-    std::function<QList<Sql>(const OrderVisit &)> orders;
+    QList<PatentMedicineRow> patentMedicines;
     // Asks the user to save despite the herbs' safety warnings; true when there
     // are none or the user agrees. Asked last, just before anything is written.
     std::function<bool()> safetyConfirmed;
@@ -75,6 +73,8 @@ public:
     // panel's, under the rule of RecordsService::takeOver: the open visit when
     // it was opened today, else no open visit.
     Result<void> takeVisit(const QString &outpatNum);
+    // The patent-medicine order stored with a visit of the clinic.
+    Result<StoredPatentOrder> patentMedicineOrder(const QString &outpatNum) const;
     // Save: stores the consultation into the open visit, opening one when none
     // is. True when it was stored.
     bool saveConsultation(const ConsultationDraft &draft);

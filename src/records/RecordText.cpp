@@ -1,8 +1,8 @@
 #include "records/RecordText.h"
 
+#include "catalogue/ContentCodec.h"
 #include "engine/AliasList.h"
 #include "engine/Analysis.h"
-#include "rx/ContentCodec.h"
 
 #include <QStringList>
 

@@ -5,6 +5,7 @@
 #include "data/TextCipher.h"
 #include "data/Transaction.h"
 #include "records/AuditLog.h"
+#include "records/PatentMedicineStore.h"
 #include "records/RecordTexts.h"
 
 #include <QLoggingCategory>
@@ -279,10 +280,9 @@ Result<void> RecordsService::saveIn(const Transaction &work, const OpenedVisit &
         return changed.failure();
     if (*changed != 1)
         return missing(QStringLiteral("the save of visit %1 changed %2 rows").arg(visit.outpatNum).arg(*changed));
-    if (consultation.orders) {
-        if (Result<void> stored = work.writeAll(consultation.orders(visit)); !stored)
-            return stored;
-    }
+    const OrderVisit orderVisit{m_staff.shopId, visit.outpatNum, visit.patId, m_staff.userId};
+    if (Result<void> stored = work.writeAll(patentorder::saveStatements(consultation.patentMedicines, orderVisit)); !stored)
+        return stored;
     return audit::append(work, {0, m_staff.shopId, m_staff.userId, {}, audit::VisitTable, visit.visitId, audit::Saved,
                                 visit.patId, visit.outpatNum, audit::changes(stored(*before, now), now)});
 }
@@ -348,6 +348,11 @@ Result<bool> RecordsService::correctPatient(qint64 patId, const PatientEntry &en
             return logged.failure();
         return true;
     });
+}
+
+Result<StoredPatentOrder> RecordsService::patentMedicineOrder(const QString &outpatNum) const
+{
+    return patentorder::read(m_db, m_staff.shopId, outpatNum);
 }
 
 Result<VisitRecord> RecordsService::visitByNumber(const QString &outpatNum) const

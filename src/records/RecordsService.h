@@ -1,9 +1,10 @@
 #pragma once
 
+#include "catalogue/Money.h"
+#include "catalogue/PatentMedicineRow.h"
 #include "data/Result.h"
 #include "data/Sql.h"
 #include "records/PatientRules.h"
-#include "rx/Money.h"
 
 #include <QDateTime>
 #include <QList>
@@ -60,9 +61,8 @@ struct Consultation
     QString symIds;     // the findings string
     QString prContent;  // the content of the orders
     Money fee;          // stored as whole yuan
-    // The statements of the patent-medicine order, made for the visit once it is
-    // known and run in the transaction of the save.
-    std::function<QList<Sql>(const OpenedVisit &)> orders;
+    // The medicines of the patent-medicine order, stored in the transaction of the save.
+    QList<PatentMedicineRow> patentMedicines;
 };
 
 // A visit with its patient, as a screen takes a visit over.
@@ -119,6 +119,8 @@ public:
     Result<bool> correctPatient(qint64 patId, const PatientEntry &entry);
 
     Result<VisitRecord> visitByNumber(const QString &outpatNum) const;
+    // The patent-medicine order stored with a visit of the clinic.
+    Result<StoredPatentOrder> patentMedicineOrder(const QString &outpatNum) const;
     // The one way a visit is taken into the consultation: a visit of today only
     // by its own doctor (one of no doctor yet by anyone); otherwise a failure of
     // kind Refused with the user's message.

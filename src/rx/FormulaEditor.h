@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/ContentCodec.h"
 #include "engine/RuleCodec.h"
-#include "rx/ContentCodec.h"
 #include "rx/SafetyChecker.h"
 
 #include <QHash>

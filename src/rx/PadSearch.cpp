@@ -1,8 +1,8 @@
 #include "rx/PadSearch.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
 #include "engine/AliasList.h"
 #include "engine/AliasSearch.h"
-#include "rx/HerbPriceCatalogue.h"
 
 const QString PadSearchEntry::SeparatorText = QString(28, u'-');
 

@@ -1,6 +1,6 @@
 #include "rx/PatentMedicineOrder.h"
 
-#include "rx/HerbPriceCatalogue.h"
+#include "catalogue/HerbPriceCatalogue.h"
 
 #include <algorithm>
 
@@ -114,6 +114,13 @@ void PatentMedicineOrder::load(const QString &orderNumber, const QList<PatentMed
 int PatentMedicineOrder::medicineCount() const
 {
     return int(std::count_if(m_rows.begin(), m_rows.end(), [](const PatentMedicineRow &r) { return r.holdsItem(); }));
+}
+
+QList<PatentMedicineRow> PatentMedicineOrder::medicines() const
+{
+    QList<PatentMedicineRow> held;
+    std::copy_if(m_rows.begin(), m_rows.end(), std::back_inserter(held), [](const PatentMedicineRow &r) { return r.holdsItem(); });
+    return held;
 }
 
 int PatentMedicineOrder::chargedKinds() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "catalogue/Money.h"
+#include "catalogue/PatentMedicineRow.h"
 #include "engine/Knowledge.h"
-#include "rx/Money.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -10,25 +11,6 @@
 
 class HerbPriceCatalogue;
 struct CatalogueItem;
-
-// One medicine of the order.
-struct PatentMedicineRow
-{
-    QString itemId;
-    QString name;
-    QString dose;      // per intake, as typed
-    QString unit;      // of the dose
-    QString useway;
-    QString frequency;
-    QString timing;    // 饭前 / 饭中 / 饭后
-    QString packages;  // how many packages are sold, as typed
-    QString bigUnit;   // the package's unit
-    Money price;       // per package
-    bool charged = false; // paid at the counter: no longer changed or removed
-
-    bool holdsItem() const { return !name.isEmpty(); }
-    bool operator==(const PatentMedicineRow &) const = default;
-};
 
 // The patent-medicine order (成方) without its widgets: up to five ready-made
 // medicines of the clinic's catalogue, each with its dose, usage, frequency,
@@ -65,6 +47,8 @@ public:
     void load(const QString &orderNumber, const QList<PatentMedicineRow> &rows);
 
     int medicineCount() const;
+    // The rows that hold a medicine, in their order.
+    QList<PatentMedicineRow> medicines() const;
     // The rows that have a name, packages and a price, and the sum of price × packages.
     int chargedKinds() const;
     Money amount() const;

@@ -1,7 +1,7 @@
 #include "rx/PrescriptionPad.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
 #include "engine/AliasList.h"
-#include "rx/HerbPriceCatalogue.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/ContentCodec.h"
+#include "catalogue/Money.h"
 #include "engine/Knowledge.h"
 #include "engine/RuleCodec.h"
-#include "rx/ContentCodec.h"
-#include "rx/Money.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "rx/SafetyChecker.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
+#include "catalogue/HerbRules.h"
+#include "catalogue/Money.h"
 #include "engine/AliasList.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/HerbRules.h"
-#include "rx/Money.h"
 
 using Kind = SafetyWarning::Kind;
 using Level = SafetyWarning::Level;

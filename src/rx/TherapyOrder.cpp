@@ -1,8 +1,8 @@
 #include "rx/TherapyOrder.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
 #include "engine/AliasList.h"
 #include "engine/AliasSearch.h"
-#include "rx/HerbPriceCatalogue.h"
 
 const QString TherapyOrder::SchemeClass = QStringLiteral("疾病针灸");
 

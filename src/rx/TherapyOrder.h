@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/ContentCodec.h"
+#include "catalogue/Money.h"
 #include "engine/Knowledge.h"
-#include "rx/ContentCodec.h"
-#include "rx/Money.h"
 
 #include <QObject>
 

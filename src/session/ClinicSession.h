@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/HerbPriceCatalogue.h"
+#include "catalogue/HerbRules.h"
 #include "data/AppPaths.h"
 #include "engine/KnowledgeBase.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/HerbRules.h"
 #include "session/LoginState.h"
 
 #include <QList>

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "data/Result.h"
-#include "data/Sql.h"
-#include "rx/Money.h"
-#include "rx/OrderVisit.h"
+#include "catalogue/Money.h"
+#include "catalogue/PatentMedicineRow.h"
 
 #include <QList>
 #include <QString>
@@ -22,19 +20,18 @@ public:
     // One content piece of a stored visit; its first character is the order tag
     // ("1", "2" herbal prescriptions, "3" patent medicines, "4" therapy).
     virtual void loadOrder(const QString &piece) = 0;
-    // The orders a stored visit keeps beside its content string (the patent
-    // medicines), read after its pieces; a failed read says why.
-    virtual Result<void> loadStoredOrders(const QString &) { return {}; }
+    // The order a stored visit keeps beside its content string (the patent
+    // medicines), loaded after its pieces.
+    virtual void loadStoredOrders(const StoredPatentOrder &) {}
     // ChkDosage of every order: empty, or the message that keeps the visit from being saved.
     virtual QString blockingMessage() const = 0;
     // prContent: the pieces of tags "1", "2" and "4" joined by "&" (empty pieces for orders without items).
     virtual QString content() const = 0;
     // The amount of the orders, computed from their rows.
     virtual Money fee() const = 0;
-    // The statements that store the patent-medicine order with the visit
-    // (his_item_lst, his_item, his_reg); they run in the transaction of the save.
-    // Forms without a patent-medicine order store none.
-    virtual QList<Sql> patentMedicineOrder(const OrderVisit &) const { return {}; }
+    // The medicines of the patent-medicine order, stored with the visit in the
+    // transaction of the save. Forms without a patent-medicine order have none.
+    virtual QList<PatentMedicineRow> patentMedicineOrder() const { return {}; }
     // The blocking safety warnings of the herbs (incompatible pairs, a toxic
     // herb above its maximum) as one question the user confirms before the
     // visit is saved; empty when there are none.
@@ -50,5 +47,4 @@ public:
     QString blockingMessage() const override { return {}; }
     QString content() const override { return QStringLiteral("&&"); }
     Money fee() const override { return {}; }
-    QList<Sql> patentMedicineOrder(const OrderVisit &) const override { return {}; }
 };

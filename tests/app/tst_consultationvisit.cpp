@@ -4,7 +4,7 @@
 #include "app/ConsultationVisit.h"
 #include "consult/ConsultationPresenter.h"
 #include "records/RegistrationForm.h"
-#include "rx/ui/PrescriptionOrders.h"
+#include "rx/PrescriptionOrders.h"
 #include "session/OrderForms.h"
 #include "support/KnowledgeWorld.h"
 #include "support/RecordingMessages.h"
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         d.consultation.clear();
         QCOMPARE(patent.medicineCount(), 0);
-        QVERIFY(d.consultation.loadVisit(number));
+        QVERIFY(d.visit.takeOver(number));
         QCOMPARE(patent.medicineCount(), 1);
         QCOMPARE(patent.row(0).packages, QStringLiteral("3"));
         QCOMPARE(patent.orderNumber(), number + u'3');

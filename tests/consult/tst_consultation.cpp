@@ -33,7 +33,6 @@ struct RecordingLinks : FormulaOpener, OrderForms
     QString blockingMessage() const override { return {}; }
     QString content() const override { return {}; }
     Money fee() const override { return {}; }
-    QList<Sql> patentMedicineOrder(const OrderVisit &) const override { return {}; }
 
     QStringList opened;
 };

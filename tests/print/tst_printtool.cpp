@@ -1,10 +1,10 @@
 // cytool print: a stored visit printed through the workstation's page layout,
 // with the visit's own clinic, day, doctor, diagnosis and orders.
 #include "PdfText.h"
+#include "catalogue/ContentCodec.h"
 #include "kb/DemoSeeder.h"
 #include "records/RecordsService.h"
-#include "rx/ContentCodec.h"
-#include "rx/PatentMedicineStore.h"
+#include "rx/PatentMedicineOrder.h"
 #include "support/KnowledgeWorld.h"
 #include "support/ProgramRun.h"
 
@@ -59,9 +59,7 @@ private Q_SLOTS:
         QVERIFY(patent.pick(*medicine, 0));
         QVERIFY(patent.setData(patent.index(0, PatentMedicineOrder::Packages), QStringLiteral("2")));
         records::Consultation consultation{QStringLiteral("风寒感冒"), {}, content::joinVisit(content::write(herbs), {}, content::write(therapy)),
-                                           Money::fromYuan(30), [&](const records::OpenedVisit &v) {
-                                               return patentorder::saveStatements(patent, {1, v.outpatNum, v.patId, doctorId});
-                                           }};
+                                           Money::fromYuan(30), patent.medicines()};
         const Result<records::OpenedVisit> saved = clinic.saveConsultation(opened->outpatNum, opened->patId, consultation);
         QVERIFY2(saved, qPrintable(saved.error()));
         // Reprinted on a later day: the page keeps the visit's own day.

@@ -4,9 +4,9 @@
 // connection never stores anything twice.
 #include "RecordsFixture.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
 #include "data/DbConnection.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/PatentMedicineStore.h"
+#include "rx/PatentMedicineOrder.h"
 #include "support/FaultPlans.h"
 
 #include <QTest>
@@ -71,7 +71,7 @@ public:
     {
         records::RecordsService clinic = service();
         Consultation consultation{QStringLiteral("太阳中风"), QStringLiteral("0,12,3,1"), QStringLiteral("&&"), Money::fromYuan(20),
-                                  [this](const OpenedVisit &v) { return patentorder::saveStatements(m_order, {1, v.outpatNum, v.patId, 0}); }};
+                                  m_order.medicines()};
         m_server.gateway().setCentralFaultPlan(std::move(plan));
         Result<OpenedVisit> done = [&]() -> Result<OpenedVisit> {
             switch (operation) {

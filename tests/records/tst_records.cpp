@@ -204,31 +204,28 @@ private Q_SLOTS:
         QCOMPARE(f.visitValue(saved->outpatNum, "fee").toInt(), 20);
     }
 
-    // The patent-medicine order goes in with the save; a statement of it that
-    // fails takes the whole save back.
-    void orderStatementsAreStoredWithTheSave()
+    // The patent medicines go in with the save, under the visit's order number
+    // and the saving doctor; a later save without them takes them back.
+    void patentMedicinesAreStoredWithTheSave()
     {
         CY_SCRATCH_SERVER(s);
         RecordsFixture f(s);
-        records::RecordsService clinic = f.service();
+        records::RecordsService clinic = f.service(1, 7);
         const OpenedVisit visit = *clinic.openVisit({0, f.entry(QStringLiteral("张三"))});
         Consultation withOrder = consultation(QStringLiteral("0,12,3,1"));
-        withOrder.orders = [](const OpenedVisit &v) {
-            return QList<Sql>{Sql("INSERT INTO his_item_lst (shopid, outpatNum, prNo) VALUES (?, ?, ?)", {1, v.outpatNum, "13"})};
-        };
+        withOrder.patentMedicines = {{QStringLiteral("201"), QStringLiteral("板蓝根颗粒"), QStringLiteral("1"), QStringLiteral("袋"),
+                                      QStringLiteral("口服"), QStringLiteral("每日3次"), QStringLiteral("饭后"), QStringLiteral("2"),
+                                      QStringLiteral("盒"), *Money::parse(QStringLiteral("12.50"))}};
         QVERIFY(clinic.saveConsultation(visit.outpatNum, visit.patId, withOrder));
-        QCOMPARE(f.count("his_item_lst", "outpatNum = ?", {visit.outpatNum}), 1);
+        QCOMPARE(f.count("his_item_lst", "outpatNum = ? AND prNo = ?", {visit.outpatNum, visit.outpatNum + u'3'}), 1);
+        QCOMPARE(f.count("his_item", "outpatNum = ? AND drId = 7 AND itemNum = 2", {visit.outpatNum}), 1);
+        const Result<StoredPatentOrder> stored = clinic.patentMedicineOrder(visit.outpatNum);
+        QVERIFY2(stored, qPrintable(stored.error()));
+        QCOMPARE(stored->rows, withOrder.patentMedicines);
 
-        Consultation broken = consultation(QStringLiteral("0,77,3,1"), Money::fromYuan(99));
-        broken.orders = [](const OpenedVisit &v) {
-            return QList<Sql>{Sql("INSERT INTO his_item_lst (shopid, outpatNum) VALUES (?, ?)", {1, v.outpatNum}),
-                              Sql("INSERT INTO his_item (no_such_column) VALUES (?)", {1})};
-        };
-        QVERIFY(!clinic.saveConsultation(visit.outpatNum, visit.patId, broken));
-        QCOMPARE(f.visitValue(visit.outpatNum, "symIds").toString(), QStringLiteral("0,12,3,1"));
-        QCOMPARE(f.visitValue(visit.outpatNum, "fee").toInt(), 20);
-        QCOMPARE(f.count("his_item_lst"), 1);
-        QCOMPARE(f.count("audit_log", "action = ?", {records::audit::Saved}), 1);
+        QVERIFY(clinic.saveConsultation(visit.outpatNum, visit.patId, consultation(QStringLiteral("0,12,3,1"))));
+        QCOMPARE(f.count("his_item_lst"), 0);
+        QCOMPARE(f.count("his_item"), 0);
     }
 
     // Correcting a patient keeps the stored age the age of the registration year,

@@ -2,10 +2,10 @@
 // order give back exactly what the others leave, the herb lists it reads, the
 // checks before its herbs go to the pads, what applying and combining put
 // there, and the safety check of its rows.
+#include "catalogue/HerbPriceCatalogue.h"
+#include "catalogue/HerbRules.h"
 #include "engine/AliasList.h"
 #include "rx/FormulaEditor.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/HerbRules.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"
 

@@ -1,9 +1,9 @@
 // The safety check of the herbs of both pads: incompatible pairs by id through
 // the listed forms, taboos by exact finding id, pregnancy, maximum doses and
 // toxicity; on small rules made here and on the shipped knowledge base.
+#include "catalogue/HerbPriceCatalogue.h"
+#include "catalogue/HerbRules.h"
 #include "engine/AliasList.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/HerbRules.h"
 #include "rx/SafetyChecker.h"
 #include "support/KnowledgeWorld.h"
 

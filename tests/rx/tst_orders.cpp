@@ -1,8 +1,8 @@
 // The pads, the patent-medicine order and the therapy order without widgets:
 // amounts exact to the fen with one rounding to whole yuan, what a row accepts,
 // and the stored pieces.
+#include "catalogue/HerbPriceCatalogue.h"
 #include "engine/AliasList.h"
-#include "rx/HerbPriceCatalogue.h"
 #include "rx/PatentMedicineOrder.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"

@@ -1,9 +1,9 @@
 // The patent-medicine order in the clinic's records: stored with the visit,
 // read back as written, saved again without doubling, charged rows left alone,
 // other clinics' rows untouched, and every text stored verbatim.
+#include "catalogue/HerbPriceCatalogue.h"
 #include "data/Transaction.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/PatentMedicineStore.h"
+#include "records/PatentMedicineStore.h"
 #include "support/ScratchServer.h"
 
 #include <QTest>
@@ -32,7 +32,7 @@ Result<void> save(testsupport::ScratchServer &scratch, const PatentMedicineOrder
     Result<Transaction> work = Transaction::begin(*connection);
     if (!work)
         return work.failure();
-    if (Result<void> written = work->writeAll(patentorder::saveStatements(order, visit)); !written)
+    if (Result<void> written = work->writeAll(patentorder::saveStatements(order.medicines(), visit)); !written)
         return written;
     return work->commit();
 }
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(sum && !sum->eof());
         QCOMPARE(Money::fromStoredPrice(sum->number(QStringLiteral("itemSum"))).toString(), QStringLiteral("16.10"));
 
-        Result<patentorder::StoredOrder> stored = patentorder::read(scratch.gateway(), 1, Visit.outpatNum);
+        Result<StoredPatentOrder> stored = patentorder::read(scratch.gateway(), 1, Visit.outpatNum);
         QVERIFY2(stored, qPrintable(stored.error()));
         QCOMPARE(stored->orderNumber, patentorder::orderNumber(Visit.outpatNum));
         QCOMPARE(stored->rows.size(), 2);

@@ -1,9 +1,9 @@
 // The pads and the therapy order as the doctor uses them, on the shipped
 // knowledge and the demo clinic's price list: typing pinyin, picking, doses and
 // counts, the amount and the safety warnings, whatever path put a herb there.
+#include "rx/PrescriptionOrders.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"
-#include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/TOpeTreeFrm.h"
 #include "rx/ui/TOpe_MFrm.h"
 #include "rx/ui/TPre_mfrm.h"

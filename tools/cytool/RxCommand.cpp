@@ -2,9 +2,9 @@
 #include "Commands.h"
 #include "Installation.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
+#include "catalogue/HerbRules.h"
 #include "engine/AliasList.h"
-#include "rx/HerbPriceCatalogue.h"
-#include "rx/HerbRules.h"
 #include "rx/SafetyChecker.h"
 
 #include <QJsonArray>

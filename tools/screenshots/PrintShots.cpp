@@ -7,8 +7,8 @@
 #include "print/PrintFiles.h"
 #include "print/ui/TPrintRPFrm.h"
 #include "rx/PatentMedicineOrder.h"
+#include "rx/PrescriptionOrders.h"
 #include "rx/TreatmentKnowledge.h"
-#include "rx/ui/PrescriptionOrders.h"
 #include "session/ClinicSession.h"
 
 #include <QProcess>

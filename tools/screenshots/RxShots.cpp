@@ -2,9 +2,9 @@
 
 #include "app/TMainWinFrm.h"
 #include "app/Workstation.h"
+#include "rx/PrescriptionOrders.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TreatmentKnowledge.h"
-#include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/TOpeTreeFrm.h"
 #include "session/ClinicSession.h"
 

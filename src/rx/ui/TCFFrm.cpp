@@ -1,11 +1,11 @@
 #include "rx/ui/TCFFrm.h"
 
+#include "catalogue/HerbPriceCatalogue.h"
 #include "data/AppSettings.h"
-#include "rx/HerbPriceCatalogue.h"
 #include "rx/PatentMedicineOrder.h"
+#include "rx/PrescriptionOrders.h"
 #include "rx/ui/OrderBar.h"
 #include "rx/ui/OrderSearchPanel.h"
-#include "rx/ui/PrescriptionOrders.h"
 #include "session/ClinicSession.h"
 #include "widgets/GridColumns.h"
 #include "widgets/Look.h"

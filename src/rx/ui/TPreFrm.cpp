@@ -1,7 +1,7 @@
 #include "rx/ui/TPreFrm.h"
 
 #include "engine/FormulaGroups.h"
-#include "rx/ui/PrescriptionOrders.h"
+#include "rx/PrescriptionOrders.h"
 #include "rx/ui/TPreFrmRows.h"
 #include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"

@@ -1,10 +1,10 @@
 #include "rx/ui/TPre_mfrm.h"
 
+#include "rx/PrescriptionOrders.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TreatmentKnowledge.h"
 #include "rx/ui/OrderRowArea.h"
 #include "rx/ui/OrderSearchPanel.h"
-#include "rx/ui/PrescriptionOrders.h"
 #include "rx/ui/THerbModFra.h"
 #include "session/ClinicSession.h"
 #include "widgets/Look.h"

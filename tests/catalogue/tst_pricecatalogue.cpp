@@ -1,9 +1,9 @@
 // The clinic's price catalogue: the central price lists, then the local
 // treatment definitions, and the id lookups on them.
+#include "catalogue/HerbPriceCatalogue.h"
 #include "data/AppSettings.h"
 #include "data/DbConnection.h"
 #include "data/TextCipher.h"
-#include "rx/HerbPriceCatalogue.h"
 #include "support/ScratchServer.h"
 
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "rx/ContentCodec.h"
+#include "catalogue/ContentCodec.h"
 
 namespace content {
 

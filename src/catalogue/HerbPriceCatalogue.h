@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rx/Money.h"
+#include "catalogue/Money.h"
 
 #include <QList>
 #include <QString>

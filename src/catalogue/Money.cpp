@@ -1,4 +1,4 @@
-#include "rx/Money.h"
+#include "catalogue/Money.h"
 
 #include <cmath>
 #include <limits>

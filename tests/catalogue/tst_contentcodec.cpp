@@ -1,7 +1,7 @@
 // The content pieces of a visit: what the pads and the therapy order write is
 // read back unchanged, the stored forms other workstations read stay as they
 // are, and typed text that would break them is cleaned.
-#include "rx/ContentCodec.h"
+#include "catalogue/ContentCodec.h"
 
 #include <QTest>
 

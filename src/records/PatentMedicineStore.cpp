@@ -1,4 +1,4 @@
-#include "rx/PatentMedicineStore.h"
+#include "records/PatentMedicineStore.h"
 
 #include "data/TDMServer.h"
 
@@ -16,7 +16,7 @@ QString orderNumber(const QString &outpatNum)
     return outpatNum + u'3';
 }
 
-QList<Sql> saveStatements(const PatentMedicineOrder &order, const OrderVisit &visit)
+QList<Sql> saveStatements(const QList<PatentMedicineRow> &medicines, const OrderVisit &visit)
 {
     // Numbered by the visit it is saved with, even when it was loaded from another one.
     const QString number = orderNumber(visit.outpatNum);
@@ -24,12 +24,13 @@ QList<Sql> saveStatements(const PatentMedicineOrder &order, const OrderVisit &vi
         Sql(QStringLiteral("DELETE FROM his_item WHERE shopid = ? AND outpatNum = ? AND grpNo = ? AND feeState = 0"),
             {visit.shopId, visit.outpatNum, GroupNumber})};
     QList<const PatentMedicineRow *> unpaid;
-    for (int i = 0; i < PatentMedicineOrder::RowCount; ++i) {
-        const PatentMedicineRow &r = order.row(i);
+    bool any = false;
+    for (const PatentMedicineRow &r : medicines) {
+        any |= r.holdsItem();
         if (r.holdsItem() && !r.charged)
             unpaid.append(&r);
     }
-    if (unpaid.isEmpty() && order.medicineCount() == 0) {
+    if (!any) {
         statements << Sql(QStringLiteral("DELETE FROM his_item_lst WHERE shopid = ? AND outpatNum = ? AND prNo = ? AND feeState = 0"),
                           {visit.shopId, visit.outpatNum, number});
         return statements;
@@ -55,7 +56,7 @@ QList<Sql> saveStatements(const PatentMedicineOrder &order, const OrderVisit &vi
     return statements;
 }
 
-Result<StoredOrder> read(TDMServer &db, qint64 shopId, const QString &outpatNum)
+Result<StoredPatentOrder> read(TDMServer &db, qint64 shopId, const QString &outpatNum)
 {
     Result<ResultSet> rows = db.query(
         Sql(QStringLiteral("SELECT prno, itemId, itemName, itemDosage, itemUnit, itemBigUnit, itemNum, itemPrice, useway, fq, "
@@ -63,7 +64,7 @@ Result<StoredOrder> read(TDMServer &db, qint64 shopId, const QString &outpatNum)
             {shopId, outpatNum, GroupNumber}));
     if (!rows)
         return rows.failure();
-    StoredOrder order;
+    StoredPatentOrder order;
     for (; !rows->eof(); rows->next()) {
         order.orderNumber = rows->text(QStringLiteral("prno"));
         order.rows.append({rows->text(QStringLiteral("itemId")), rows->text(QStringLiteral("itemName")),

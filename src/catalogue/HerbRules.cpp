@@ -1,7 +1,7 @@
-#include "rx/HerbRules.h"
+#include "catalogue/HerbRules.h"
 
+#include "catalogue/Money.h"
 #include "data/TDMServer.h"
-#include "rx/Money.h"
 
 bool HerbRules::load(TDMServer &db, int sqlLiteTag)
 {

@@ -50,11 +50,11 @@ public:
     // OrderForms.
     void clearOrders() override;
     void loadOrder(const QString &piece) override;
-    Result<void> loadStoredOrders(const QString &outpatNum) override;
+    void loadStoredOrders(const StoredPatentOrder &stored) override;
     QString blockingMessage() const override;
     QString content() const override;
     Money fee() const override;
-    QList<Sql> patentMedicineOrder(const OrderVisit &visit) const override;
+    QList<PatentMedicineRow> patentMedicineOrder() const override;
     QString safetyQuestion() const override;
 
 Q_SIGNALS:

@@ -1,4 +1,4 @@
-#include "rx/HerbPriceCatalogue.h"
+#include "catalogue/HerbPriceCatalogue.h"
 
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"

@@ -1,6 +1,5 @@
-#include "rx/ui/PrescriptionOrders.h"
+#include "rx/PrescriptionOrders.h"
 
-#include "rx/PatentMedicineStore.h"
 #include "session/ClinicSession.h"
 
 PrescriptionOrders::PrescriptionOrders(ClinicSession &session, QObject *parent)
@@ -98,13 +97,9 @@ void PrescriptionOrders::loadOrder(const QString &piece)
     }
 }
 
-Result<void> PrescriptionOrders::loadStoredOrders(const QString &outpatNum)
+void PrescriptionOrders::loadStoredOrders(const StoredPatentOrder &stored)
 {
-    Result<patentorder::StoredOrder> stored = patentorder::read(m_session.db(), m_session.login().ShopId.toLongLong(), outpatNum);
-    if (!stored)
-        return stored.failure();
-    m_patent.load(stored->orderNumber, stored->rows);
-    return {};
+    m_patent.load(stored.orderNumber, stored.rows);
 }
 
 QString PrescriptionOrders::blockingMessage() const
@@ -131,9 +126,9 @@ Money PrescriptionOrders::fee() const
     return Money::fromYuan(yuan);
 }
 
-QList<Sql> PrescriptionOrders::patentMedicineOrder(const OrderVisit &visit) const
+QList<PatentMedicineRow> PrescriptionOrders::patentMedicineOrder() const
 {
-    return patentorder::saveStatements(m_patent, visit);
+    return m_patent.medicines();
 }
 
 QString PrescriptionOrders::safetyQuestion() const
