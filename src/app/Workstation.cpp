@@ -4,6 +4,7 @@
 #include "admin/ui/TDpInfoFrm.h"
 #include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
+#include "admin/ui/TStaffFrm.h"
 #include "app/ConsultationVisit.h"
 #include "app/FormulaEditorLink.h"
 #include "app/OrderPrinting.h"
@@ -325,23 +326,33 @@ void Workstation::wireMenu()
         m_main->setMenuAction(item, [this] { openVisitList(); });
     m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
     m_main->setMenuAction(QStringLiteral("N1"), [this] { m_explanations->open(knowledgepages::HelpPage); });
-    m_main->setMenuAction(QStringLiteral("N11"), [this] { openSettings(false); });
-    m_main->setMenuAction(QStringLiteral("N7"), [this] { openSettings(true); });
+    m_main->setMenuAction(QStringLiteral("N11"), [this] { openPrices(); });
+    m_main->setMenuAction(QStringLiteral("N7"), [this] { openStaff(); });
     m_main->setMenuAction(QStringLiteral("N3"), [this] { openClinicInfo(); });
     m_main->setMenuAction(QStringLiteral("nReport"), [this] { openReports(); });
     m_main->setMenuAction(QStringLiteral("nBackup"), [this] { backUp(); });
 }
 
-TSetParamFrm &Workstation::openSettings(bool staff)
+TSetParamFrm &Workstation::openPrices()
 {
-    if (!m_settings) {
-        m_settings = new TSetParamFrm(m_session, m_main.get());
-        m_main->rememberColumnWidths(QStringLiteral("SetParamHerbLst"), m_settings->herbGrid());
+    if (!m_prices) {
+        m_prices = new TSetParamFrm(m_session, m_main.get());
+        m_main->rememberColumnWidths(QStringLiteral("SetParamHerbLst"), m_prices->herbGrid());
     }
-    m_settings->open(staff ? TSetParamFrm::Mode::Staff : TSetParamFrm::Mode::Prices);
-    m_settings->show();
-    m_settings->raise();
-    return *m_settings;
+    m_prices->open();
+    m_prices->show();
+    m_prices->raise();
+    return *m_prices;
+}
+
+TStaffFrm &Workstation::openStaff()
+{
+    if (!m_staff)
+        m_staff = new TStaffFrm(m_session, m_main.get());
+    m_staff->open();
+    m_staff->show();
+    m_staff->raise();
+    return *m_staff;
 }
 
 void Workstation::backUp()

@@ -26,6 +26,7 @@ class TPatMedFrm;
 class TRegAddFrm;
 class TReportFrm;
 class TSetParamFrm;
+class TStaffFrm;
 class TRegListFrm;
 class TUptPwdFrm;
 
@@ -60,8 +61,10 @@ public:
     void saveVisit();
     // The front desk's registration dialog (the visit list's "+  登 记").
     TRegAddFrm &openRegistration();
-    // The price lists ("中药/针灸价格设置") or the staff accounts ("员工管理").
-    TSetParamFrm &openSettings(bool staff);
+    // The price lists "中药/针灸价格设置".
+    TSetParamFrm &openPrices();
+    // The staff accounts "员工管理".
+    TStaffFrm &openStaff();
     // The clinic information window "医疗机构".
     TDpInfoFrm &openClinicInfo();
     // The report window "报表".
@@ -111,7 +114,8 @@ private:
     std::unique_ptr<TMainWinFrm> m_main;
     std::unique_ptr<TLoginFrm> m_login;
     QPointer<TUptPwdFrm> m_passwordChange;
-    QPointer<TSetParamFrm> m_settings;
+    QPointer<TSetParamFrm> m_prices;
+    QPointer<TStaffFrm> m_staff;
     QPointer<TDpInfoFrm> m_clinicInfo;
     QPointer<TReportFrm> m_reports;
     OptionPanels *m_options = nullptr; // owned by the main window

@@ -2,7 +2,10 @@
 
 #include "data/AppSettings.h"
 #include "data/TextCipher.h"
+#include "session/ClinicSession.h"
 #include "support/ScratchServer.h"
+
+#include <memory>
 
 // Two clinics on a scratch server: clinic 1 with herbs (one with stock, one
 // not in use, one patent medicine) and therapy items, clinic 2 with a staff account.
@@ -33,6 +36,16 @@ public:
     {
         Result<ResultSet> rows = m_server.gateway().query(Sql(select, values));
         return rows && !rows->eof() ? rows->value(0) : QVariant();
+    }
+
+    // A session of the sign-up account of clinic 1, which holds every right.
+    std::unique_ptr<ClinicSession> session() const
+    {
+        auto clinic = std::make_unique<ClinicSession>(m_server.paths(), m_server.gateway(), cipher);
+        clinic->setLogin({QStringLiteral("1"), QStringLiteral("澄砚堂"), QStringLiteral("1"), QStringLiteral("张医生"), {}, 1});
+        clinic->setWebSql(true);
+        clinic->setSqlLiteTag(1);
+        return clinic;
     }
 
     TextCipher cipher{AppSettings::DefaultCipherKey};

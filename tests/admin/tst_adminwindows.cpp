@@ -1,6 +1,7 @@
-// The administration windows over a scratch clinic: what the price and staff
-// window shows in each mode, its saves reaching the running price catalogue,
-// the new-item dialog, and the clinic information window.
+// The administration windows over a scratch clinic: the price window, its
+// saves reaching the running price catalogue and no page of another right,
+// the new-item dialog, the staff window, the reports and the clinic
+// information window.
 #include "AdminFixture.h"
 
 #include "admin/HerbPriceModel.h"
@@ -8,6 +9,7 @@
 #include "admin/ui/TDpInfoFrm.h"
 #include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
+#include "admin/ui/TStaffFrm.h"
 #include "session/ClinicSession.h"
 #include "session/Rights.h"
 #include "support/RecordingMessages.h"
@@ -21,11 +23,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -40,14 +44,12 @@ QByteArray png(const QColor &colour)
     return bytes;
 }
 
-QStringList shownTabs(const QTabWidget *pg)
+QStringList tabs(const QTabWidget *pg)
 {
-    QStringList tabs;
-    for (int i = 0; i < pg->count(); ++i) {
-        if (pg->isTabVisible(i))
-            tabs << pg->tabText(i);
-    }
-    return tabs;
+    QStringList texts;
+    for (int i = 0; i < pg->count(); ++i)
+        texts << pg->tabText(i);
+    return texts;
 }
 
 void click(QWidget *window, const QString &button)
@@ -61,36 +63,25 @@ class TestAdminWindows : public QObject
 {
     Q_OBJECT
 
-private:
-    // A session of the sign-up account of clinic 1.
-    static std::unique_ptr<ClinicSession> session(testsupport::ScratchServer &s, const TextCipher &cipher)
-    {
-        auto clinic = std::make_unique<ClinicSession>(s.paths(), s.gateway(), cipher);
-        clinic->setLogin({QStringLiteral("1"), QStringLiteral("澄砚堂"), QStringLiteral("1"), QStringLiteral("张医生"), {}, 1});
-        clinic->setWebSql(true);
-        clinic->setSqlLiteTag(1);
-        return clinic;
-    }
-
 private Q_SLOTS:
     void initTestCase_data() { testsupport::addServerRows(); }
 
     // Saved prices reach the catalogue the pads price from at once; a refused
     // price shows its message and changes nothing.
-    void priceModeSavesIntoTheCatalogue()
+    void priceWindowSavesIntoTheCatalogue()
     {
         CY_SCRATCH_SERVER(s);
         AdminFixture f(s);
         QVERIFY(f.seeded);
         AppSettings(s.paths()).setColumnWidths(QStringLiteral("SetParamHerbLst"), QStringLiteral("50,abc"));
         RecordingMessages messages;
-        auto clinic = session(s, f.cipher);
+        auto clinic = f.session();
         QVERIFY(clinic->reloadPrices());
         TSetParamFrm window(*clinic);
-        window.open(TSetParamFrm::Mode::Prices);
+        window.open();
         window.show();
         QCOMPARE(window.title(), QStringLiteral("收费项目价格维护"));
-        QCOMPARE(shownTabs(child<QTabWidget>(&window, "pg")), (QStringList{"中药价格维护", "针灸价格维护"}));
+        QCOMPARE(tabs(child<QTabWidget>(&window, "pg")), (QStringList{"中药价格维护", "针灸价格维护"}));
         QTableView *grid = window.herbGrid();
         QCOMPARE(grid->columnWidth(0), 50);
         QCOMPARE(grid->columnWidth(1), 100);
@@ -113,17 +104,56 @@ private Q_SLOTS:
 
         // One therapy price typed in any row is every row's price.
         child<QTabWidget>(&window, "pg")->setCurrentIndex(1);
-        auto *therapy = child<QTableWidget>(&window, "sgOpe");
+        QAbstractItemModel *therapy = child<QTableView>(&window, "sgOpe")->model();
         QCOMPARE(therapy->rowCount(), 2);
-        therapy->item(1, 2)->setText("101");
-        QCOMPARE(therapy->item(0, 2)->text(), QStringLiteral("101"));
+        QVERIFY(therapy->setData(therapy->index(1, 2), "101"));
+        QCOMPARE(therapy->index(0, 2).data().toString(), QStringLiteral("101"));
         click(&window, "pnlSaveOpe");
         QCOMPARE(messages.shown.takeLast(), QStringLiteral("价格太大"));
-        therapy->item(0, 2)->setText("45");
+        QVERIFY(therapy->setData(therapy->index(0, 2), "45"));
         click(&window, "pnlSaveOpe");
         QCOMPARE(messages.shown.takeLast(), QStringLiteral("保存成功"));
         QCOMPARE(f.value("SELECT count(*) FROM ope_shop WHERE shopId = 1 AND price = 45").toInt(), 2);
         QCOMPARE(messages.shown, QStringList());
+    }
+
+    // An account holding only 价格维护 opens the price window: neither Ctrl+Tab
+    // nor the wheel on the tab bar reaches a page of another right.
+    void priceWindowReachesNoStaffPage()
+    {
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        RecordingMessages messages;
+        auto clinic = f.session();
+        LoginState prices = clinic->login();
+        prices.type = 0;
+        prices.power = rights::format({rights::PriceMaintenance});
+        clinic->setLogin(prices);
+        TSetParamFrm window(*clinic);
+        window.open();
+        window.show();
+        auto *pages = child<QTabWidget>(&window, "pg");
+        QStringList reached;
+        const auto note = [&] { reached << pages->tabText(pages->currentIndex()); };
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier);
+            note();
+            QTest::keyClick(pages, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            note();
+        }
+        QTabBar *tabs = pages->tabBar();
+        for (const int delta : {-120, -120, -120, 120, 120, 120}) {
+            const QPointF at = tabs->rect().center();
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+            note();
+        }
+        reached.removeDuplicates();
+        reached.sort();
+        QCOMPARE(reached, (QStringList{"中药价格维护", "针灸价格维护"}));
+        QVERIFY(!window.findChild<QWidget *>(QStringLiteral("tsPower")));
+        QVERIFY(!window.findChild<QWidget *>(QStringLiteral("sgUser")));
     }
 
     void newItemIsPricedAtOnce()
@@ -132,9 +162,9 @@ private Q_SLOTS:
         AdminFixture f(s);
         QVERIFY(f.seeded);
         RecordingMessages messages;
-        auto clinic = session(s, f.cipher);
+        auto clinic = f.session();
         TSetParamFrm window(*clinic);
-        window.open(TSetParamFrm::Mode::Prices);
+        window.open();
         click(&window, "pnlAdd");
         auto *dialog = window.findChild<TAddGoodsFrm *>();
         QVERIFY(dialog && dialog->isVisible());
@@ -153,19 +183,21 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.takeLast(), QStringLiteral("该物品已存在"));
     }
 
-    // The staff mode: saving a new account, a phone of another clinic refused,
-    // a chosen account filled into the fields with its rights and commission.
-    void staffModeEditsAccounts()
+    // The staff window: saving a new account, a phone of another clinic
+    // refused, a chosen account filled into the fields with its rights and
+    // commission.
+    void staffWindowEditsAccounts()
     {
         CY_SCRATCH_SERVER(s);
         AdminFixture f(s);
         QVERIFY(f.seeded);
         RecordingMessages messages;
-        auto clinic = session(s, f.cipher);
-        TSetParamFrm window(*clinic);
-        window.open(TSetParamFrm::Mode::Staff);
+        auto clinic = f.session();
+        TStaffFrm window(*clinic);
+        window.open();
+        window.show();
         QCOMPARE(window.title(), QStringLiteral("员工管理"));
-        QCOMPARE(shownTabs(child<QTabWidget>(&window, "pg")), QStringList{"员工管理"});
+        QVERIFY(!window.findChild<QTabWidget *>());
 
         child<QLineEdit>(&window, "edtName1")->setText(QStringLiteral("李医生"));
         child<QLineEdit>(&window, "edtTel1")->setText(AdminFixture::OtherClinicPhone);
@@ -181,13 +213,15 @@ private Q_SLOTS:
         child<QLineEdit>(&window, "edtTel1")->setText(QStringLiteral("13900000001"));
         window.pnl1Click();
         QCOMPARE(messages.shown.takeLast(), QStringLiteral("保存成功"));
-        QCOMPARE(child<QTableWidget>(&window, "sgUser")->item(0, 0)->text(), QStringLiteral("李医生"));
+        QCOMPARE(child<QTableView>(&window, "sgUser")->model()->index(0, 0).data().toString(), QStringLiteral("李医生"));
         QVERIFY(f.value("SELECT power FROM [user] WHERE userid = '13900000001'").toString().startsWith("诊疗/理疗:1,药房管理:0"));
 
         window.pnl21Click();
         QCOMPARE(child<QLineEdit>(&window, "edtName1")->text(), QString());
+        QVERIFY(child<QCheckBox>(&window, "chkPower6")->isChecked());
         child<QCheckBox>(&window, "chkPower1")->setChecked(false);
-        window.sgUserClick(0);
+        auto *list = child<QTableView>(&window, "sgUser");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
         QCOMPARE(child<QLineEdit>(&window, "edtTel1")->text(), QStringLiteral("13900000001"));
         QCOMPARE(child<QLineEdit>(&window, "edtPwd1")->text(), QStringLiteral("123456"));
         QVERIFY(child<QCheckBox>(&window, "chkPower1")->isChecked());
@@ -206,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(s.gateway().write(Sql("INSERT INTO his_reg_a (outpatNum,shopId,patId,drId,clinicTimes,fee,wrDate) VALUES ('V1',1,1,0,1,25,?)",
                                       {QDateTime(QDate::currentDate(), QTime(9, 0))})));
         RecordingMessages messages;
-        auto clinic = session(s, f.cipher);
+        auto clinic = f.session();
         LoginState daily = clinic->login();
         daily.type = 0;
         daily.power = rights::format({rights::DailyReport});
@@ -238,7 +272,7 @@ private Q_SLOTS:
         AdminFixture f(s);
         QVERIFY(f.seeded);
         RecordingMessages messages;
-        auto clinic = session(s, f.cipher);
+        auto clinic = f.session();
         TDpInfoFrm window(*clinic);
         window.loadClinic();
         QCOMPARE(child<QLineEdit>(&window, "edtName")->text(), QStringLiteral("澄砚堂"));

@@ -1,13 +1,20 @@
 // The clinic's price lists on both servers: typed prices and stock refused
 // before anything is written, the use unit kept, items marked instead of
-// removed, the therapy price shared, new items under ids the database gives.
+// removed, the therapy price shared, new items under ids the database gives,
+// and the price window's presenters telling the user and reloading the
+// session's catalogue.
 #include "AdminFixture.h"
 
 #include "admin/Entries.h"
+#include "admin/HerbPriceList.h"
 #include "admin/HerbPriceModel.h"
+#include "admin/NewItemEntry.h"
 #include "admin/PriceLists.h"
+#include "admin/TherapyPriceList.h"
+#include "session/ClinicSession.h"
 #include "support/FaultPlans.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using admin::HerbEdit;
@@ -26,6 +33,24 @@ QStringList names(const QList<admin::HerbItem> &items)
     QStringList out;
     for (const admin::HerbItem &item : items)
         out << item.name;
+    return out;
+}
+
+// The texts of a model's column, row by row.
+QStringList column(const QAbstractItemModel &model, int column)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.index(row, column).data().toString();
+    return out;
+}
+
+// The texts a spy on a notice signal caught, in order.
+QStringList texts(const QSignalSpy &notices)
+{
+    QStringList out;
+    for (const QList<QVariant> &notice : notices)
+        out << notice.first().toString();
     return out;
 }
 
@@ -255,6 +280,210 @@ private Q_SLOTS:
         QCOMPARE(model.itemId(1), 0);
         QCOMPARE(model.index(1, HerbPriceModel::Name).data().toString(), QString());
         QCOMPARE(model.edits().size(), 1);
+    }
+
+    void herbListSearches_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("empty: in use or not") << "" << QStringList{"黄芩", "白芍", "甘草", ""};
+        QTest::newRow("part of a name") << "草" << QStringList{"甘草", ""};
+        QTest::newRow("no match") << "人参" << QStringList{""};
+        QTest::newRow("forbidden character: the list stays") << "黄'" << QStringList{"黄芩", "白芍", ""};
+    }
+
+    // The list opens with the items in use; a search lists what it finds.
+    void herbListSearches()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, listed);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        auto clinic = f.session();
+        admin::HerbPriceList list(*clinic);
+        QSignalSpy notices(&list, &admin::HerbPriceList::notice);
+        list.listInUse();
+        QCOMPARE(column(list.model(), HerbPriceModel::Name), (QStringList{"黄芩", "白芍", ""}));
+        list.search(text);
+        QCOMPARE(column(list.model(), HerbPriceModel::Name), listed);
+        QVERIFY(!list.readFailed());
+        QCOMPARE(texts(notices), QStringList());
+    }
+
+    void herbListSaves_data()
+    {
+        QTest::addColumn<QString>("typed"); // the price typed into the first row; none when empty
+        QTest::addColumn<bool>("goneMeanwhile"); // the item deleted by another workstation first
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<qint64>("storedFen");
+        QTest::newRow("nothing changed") << "" << false << QStringList() << 50ll;
+        QTest::newRow("typed back") << "0.50" << false << QStringList() << 50ll;
+        QTest::newRow("refused") << "1000.01" << false << QStringList{"药品价格太大"} << 50ll;
+        QTest::newRow("saved") << "12.5" << false << QStringList{"保存成功"} << 1250ll;
+        QTest::newRow("item gone") << "12.5" << true << QStringList{"保存失败"} << 50ll;
+    }
+
+    // A save tells its outcome once; after it the rows are unchanged again
+    // and the session's catalogue prices as stored.
+    void herbListSaves()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, goneMeanwhile);
+        QFETCH(QStringList, notices);
+        QFETCH(qint64, storedFen);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        auto clinic = f.session();
+        QVERIFY(clinic->reloadPrices());
+        admin::HerbPriceList list(*clinic);
+        QSignalSpy told(&list, &admin::HerbPriceList::notice);
+        list.listInUse();
+        if (!typed.isEmpty())
+            QVERIFY(list.model().setData(list.model().index(0, HerbPriceModel::Price), typed, Qt::EditRole));
+        if (goneMeanwhile)
+            QVERIFY(PriceLists(s.gateway(), 1).setState(11, ItemState::Deleted));
+        list.save();
+        QCOMPARE(texts(told), notices);
+        QCOMPARE(Money::fromStoredPrice(f.value("SELECT price FROM herb_shop WHERE shopId = 1 AND Id = 11").toDouble()),
+                 Money::fromFen(storedFen));
+        if (notices == QStringList{"保存成功"}) {
+            QCOMPARE(clinic->prices().GetHerbPriceById("11", "1"), Money::fromFen(storedFen));
+            list.save();
+            QCOMPARE(told.size(), 1);
+        }
+    }
+
+    void herbStates_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("shownState");
+        QTest::addColumn<int>("storedFlag");
+        QTest::addColumn<QString>("catalogued"); // by the session afterwards
+        QTest::newRow("not in use") << 0 << int(ItemState::NotInUse) << "未启用" << 0 << "not in use";
+        QTest::newRow("in use") << 0 << int(ItemState::InUse) << "已启用" << 1 << "in use";
+        QTest::newRow("deleted: the row emptied") << 0 << int(ItemState::Deleted) << "" << -1 << "gone";
+        QTest::newRow("the empty row: nothing") << 2 << int(ItemState::Deleted) << "" << 1 << "in use";
+    }
+
+    void herbStates()
+    {
+        QFETCH(int, row);
+        QFETCH(int, state);
+        QFETCH(QString, shownState);
+        QFETCH(int, storedFlag);
+        QFETCH(QString, catalogued);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        auto clinic = f.session();
+        QVERIFY(clinic->reloadPrices());
+        admin::HerbPriceList list(*clinic);
+        QSignalSpy notices(&list, &admin::HerbPriceList::notice);
+        list.listInUse();
+        list.setState(row, ItemState(state));
+        QCOMPARE(list.model().index(row, HerbPriceModel::State).data().toString(), shownState);
+        QCOMPARE(f.value("SELECT flag FROM herb_shop WHERE shopId = 1 AND Id = 11").toInt(), storedFlag);
+        const CatalogueItem *item = clinic->prices().herb("11");
+        QCOMPARE(QString(!item ? "gone" : item->inUse ? "in use" : "not in use"), catalogued);
+        QCOMPARE(texts(notices), QStringList());
+
+        // A row whose item another workstation deleted meanwhile.
+        QVERIFY(PriceLists(s.gateway(), 1).setState(12, ItemState::Deleted));
+        list.setState(1, ItemState::NotInUse);
+        QCOMPARE(texts(notices), QStringList{"操作失败，重新操作"});
+    }
+
+    void therapyPriceIsShared_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed"); // none when empty
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("nothing typed") << 0 << "" << QStringList() << QStringList{"30", "40"};
+        QTest::newRow("typed into the second row") << 1 << "45" << QStringList{"保存成功"} << QStringList{"45", "45"};
+        QTest::newRow("a loaded price copied") << 0 << "30" << QStringList{"保存成功"} << QStringList{"30", "30"};
+        QTest::newRow("too large") << 0 << "101" << QStringList{"价格太大"} << QStringList{"30", "40"};
+        QTest::newRow("not whole") << 1 << "12.5" << QStringList{"价格只能填写数字"} << QStringList{"30", "40"};
+    }
+
+    // A price typed into any row is every row's price; saving stores it for
+    // every item of the clinic and prices the session's catalogue.
+    void therapyPriceIsShared()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, notices);
+        QFETCH(QStringList, stored);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        auto clinic = f.session();
+        admin::TherapyPriceList list(*clinic);
+        QSignalSpy told(&list, &admin::TherapyPriceList::notice);
+        list.pageShown();
+        admin::TherapyPriceModel &model = list.model();
+        QCOMPARE(column(model, admin::TherapyPriceModel::Price), (QStringList{"30", "40"}));
+        if (!typed.isEmpty()) {
+            QVERIFY(model.setData(model.index(row, admin::TherapyPriceModel::Price), typed, Qt::EditRole));
+            QCOMPARE(column(model, admin::TherapyPriceModel::Price), (QStringList{typed, typed}));
+        }
+        list.save();
+        QCOMPARE(texts(told), notices);
+        const auto storedPrice = [&f](int opeId) {
+            return QString::number(f.value("SELECT price FROM ope_shop WHERE shopId = 1 AND OpeId = ?", {opeId}).toDouble());
+        };
+        QCOMPARE((QStringList{storedPrice(1), storedPrice(2)}), stored);
+        const bool saved = notices == QStringList{"保存成功"};
+        QCOMPARE(clinic->prices().GetHerbPriceById("2", "3"), saved ? Money::fromYuan(stored.last().toInt()) : Money());
+        QCOMPARE(f.value("SELECT price FROM ope_shop WHERE shopId = 2").toInt(), 35);
+        // Saved prices are the loaded ones now; the page read once keeps its list.
+        if (saved) {
+            list.save();
+            QCOMPARE(told.size(), 1);
+        }
+        const QStringList shown = column(model, admin::TherapyPriceModel::Price);
+        QVERIFY(s.gateway().write(Sql("UPDATE ope_shop SET price = 7")));
+        list.pageShown();
+        QCOMPARE(column(model, admin::TherapyPriceModel::Price), shown);
+    }
+
+    void newItemEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("stored") << " 当归（酒）" << "1.20" << "" << "当归(酒）" << "保存成功";
+        QTest::newRow("refused, the name still shown as stored") << "当归（酒）" << "inf" << "" << "当归(酒）" << "药品价格只能填写数字";
+        QTest::newRow("already there") << "黄芩" << "1" << "片" << "黄芩" << "该物品已存在";
+    }
+
+    // The name is shown as it is stored; a stored item is priced by the session at once.
+    void newItemEntry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(QString, spec);
+        QFETCH(QString, shownName);
+        QFETCH(QString, notice);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        auto clinic = f.session();
+        admin::NewItemEntry entry(*clinic);
+        QSignalSpy notices(&entry, &admin::NewItemEntry::notice);
+        QString shown;
+        connect(&entry, &admin::NewItemEntry::nameShown, this, [&shown](const QString &text) { shown = text; });
+        entry.save({name, price, spec, "g", "袋", 1, "0", "10"});
+        QCOMPARE(shown, shownName);
+        QCOMPARE(texts(notices), QStringList{notice});
+        const bool stored = notice == "保存成功";
+        QCOMPARE(f.value("SELECT count(*) FROM herb_shop WHERE shopId = 1").toInt(), stored ? 5 : 4);
+        QCOMPARE(clinic->prices().GetHerbPriceById("15", "1"), stored ? Money::fromFen(120) : Money());
     }
 
     void priceSavesUnderFaults_data()

@@ -1,14 +1,17 @@
 // Staff accounts on both servers: the checks of the staff form, the rights
-// and commission strings, and a login phone that belongs to one account of
-// one clinic only.
+// and commission strings, a login phone that belongs to one account of one
+// clinic only, and the staff window's editor choosing, clearing and saving.
 #include "AdminFixture.h"
 
+#include "admin/StaffEditor.h"
 #include "admin/StaffStore.h"
 #include "session/Rights.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using admin::Commission;
+using admin::StaffEditor;
 using admin::StaffForm;
 using admin::StaffMember;
 using admin::StaffStore;
@@ -180,6 +183,85 @@ private Q_SLOTS:
 
         // The database itself refuses a second account with the phone, whatever writes it.
         QVERIFY(!s.gateway().write(Sql("INSERT INTO [user] (shopId,userid) VALUES (3,?)", {AdminFixture::OtherClinicPhone})));
+    }
+
+    void editorSavesWhatTheFormHolds_data()
+    {
+        QTest::addColumn<bool>("choose"); // the clinic's account chosen first
+        QTest::addColumn<bool>("clear");  // then "清除"
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("accounts");        // of the clinic afterwards
+        QTest::addColumn<QString>("storedPhone"); // of the account saved; none when refused
+        QTest::newRow("new account") << false << false << "13900000002" << "654321" << "保存成功" << 2 << "13900000002";
+        QTest::newRow("chosen account changed, its phone kept")
+            << true << false << "13900000002" << "654321" << "保存成功" << 1 << "13900000001";
+        QTest::newRow("chosen, cleared: a new account") << true << true << "13900000002" << "654321" << "保存成功" << 2 << "13900000002";
+        QTest::newRow("phone of this clinic") << true << true << "13900000001" << "654321" << "手机号码重复" << 1 << "";
+        QTest::newRow("phone of another clinic") << false << false << AdminFixture::OtherClinicPhone << "654321" << "该手机号已注册" << 1 << "";
+        QTest::newRow("short password") << true << false << "13900000002" << "12345" << "密码长度不能小于6位" << 1 << "";
+    }
+
+    // Choosing an account shows it in the form; "清除" keeps what a new
+    // colleague likely shares; a save adds an account while the form holds
+    // none and changes the chosen one otherwise, then lists the accounts anew.
+    void editorSavesWhatTheFormHolds()
+    {
+        QFETCH(bool, choose);
+        QFETCH(bool, clear);
+        QFETCH(QString, phone);
+        QFETCH(QString, password);
+        QFETCH(QString, notice);
+        QFETCH(int, accounts);
+        QFETCH(QString, storedPhone);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        QVERIFY(StaffStore(s.gateway(), f.cipher, 1, QStringLiteral("澄砚堂")).save(*StaffStore::check(form(QStringLiteral("13900000001")))));
+        auto clinic = f.session();
+        StaffEditor editor(*clinic);
+        QSignalSpy shown(&editor, &StaffEditor::formChanged);
+        QSignalSpy notices(&editor, &StaffEditor::notice);
+        editor.load();
+        QCOMPARE(editor.model().rowCount(), admin::StaffListModel::ShownRows);
+        QCOMPARE(editor.model().index(0, admin::StaffListModel::Phone).data().toString(), QStringLiteral("13900000001"));
+        editor.select(1); // a row without an account
+        QCOMPARE(shown.size(), 0);
+
+        const StaffForm seeded = form(QStringLiteral("13900000001"));
+        if (choose) {
+            editor.select(0);
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(editor.form().id != 0);
+            QCOMPARE(editor.form().password, QStringLiteral("123456"));
+            QCOMPARE(editor.form().rights, seeded.rights);
+            QCOMPARE(editor.form().commission, seeded.commission);
+            QCOMPARE(editor.form().fee, QStringLiteral("10"));
+        }
+        if (clear) {
+            editor.startNew(editor.form());
+            QCOMPARE(editor.form().id, 0);
+            QCOMPARE(editor.form().name + editor.form().phone + editor.form().password, QString());
+            QCOMPARE(editor.form().rights, seeded.rights);
+            QCOMPARE(editor.form().role, seeded.role);
+        }
+        StaffForm typed = choose ? editor.form() : seeded;
+        typed.id = 999; // the window does not know ids: the editor does
+        typed.name = QStringLiteral("王护士");
+        typed.phone = phone;
+        typed.password = password;
+        QCOMPARE(editor.save(typed), !storedPhone.isEmpty());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), notice);
+        QCOMPARE(f.value("SELECT count(*) FROM [user] WHERE shopId = 1").toInt(), accounts);
+        if (storedPhone.isEmpty())
+            return;
+        QCOMPARE(f.value("SELECT userid FROM [user] WHERE id = ?", {editor.form().id}).toString(), storedPhone);
+        QCOMPARE(f.value("SELECT name FROM [user] WHERE id = ?", {editor.form().id}).toString(), QStringLiteral("王护士"));
+        QCOMPARE(f.value("SELECT per FROM [user] WHERE id = ?", {editor.form().id}).toString(), QStringLiteral("0,1000,10|1000,5000,12.5"));
+        QVERIFY(rights::holds(f.value("SELECT power FROM [user] WHERE id = ?", {editor.form().id}).toString(), QStringLiteral("收费")));
+        QCOMPARE(editor.model().index(accounts - 1, admin::StaffListModel::Name).data().toString(), QStringLiteral("王护士"));
     }
 };
 

@@ -146,24 +146,28 @@ private Q_SLOTS:
     }
 
     // The administration items of the function menu open their windows, each
-    // made once: the price and staff window in either mode, the clinic
-    // information and the reports.
+    // made once: the price window, the staff window, the clinic information
+    // and the reports.
     void administrationItemsOpenTheirWindows()
     {
         const auto trigger = [this](const QString &item) { main().functionMenu()->findChild<QAction *>(item)->trigger(); };
         trigger(QStringLiteral("N11"));
-        TBaseFrm *settings = shownWindow(QStringLiteral("TSetParamFrm"));
-        QVERIFY(settings);
-        QCOMPARE(settings->title(), QStringLiteral("收费项目价格维护"));
+        TBaseFrm *prices = shownWindow(QStringLiteral("TSetParamFrm"));
+        QVERIFY(prices);
+        QCOMPARE(prices->title(), QStringLiteral("收费项目价格维护"));
         trigger(QStringLiteral("N7"));
-        QCOMPARE(shownWindow(QStringLiteral("TSetParamFrm")), settings);
-        QCOMPARE(settings->title(), QStringLiteral("员工管理"));
+        TBaseFrm *staff = shownWindow(QStringLiteral("TStaffFrm"));
+        QVERIFY(staff);
+        QCOMPARE(staff->title(), QStringLiteral("员工管理"));
+        QCOMPARE(prices->title(), QStringLiteral("收费项目价格维护"));
+        trigger(QStringLiteral("N11"));
+        QCOMPARE(shownWindow(QStringLiteral("TSetParamFrm")), prices);
         trigger(QStringLiteral("N3"));
         QVERIFY(shownWindow(QStringLiteral("TDpInfoFrm")));
         trigger(QStringLiteral("nReport"));
         QVERIFY(shownWindow(QStringLiteral("TReportFrm")));
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'\n')));
-        for (const char *name : {"TSetParamFrm", "TDpInfoFrm", "TReportFrm"})
+        for (const char *name : {"TSetParamFrm", "TStaffFrm", "TDpInfoFrm", "TReportFrm"})
             shownWindow(QString::fromLatin1(name))->hide();
     }
 

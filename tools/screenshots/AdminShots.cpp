@@ -4,6 +4,7 @@
 #include "admin/ui/TDpInfoFrm.h"
 #include "admin/ui/TReportFrm.h"
 #include "admin/ui/TSetParamFrm.h"
+#include "admin/ui/TStaffFrm.h"
 #include "app/Workstation.h"
 #include "widgets/ClickLabel.h"
 
@@ -11,11 +12,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTableWidget>
 
 // The administration windows after the demo login with demo visits stored: the
-// herb and therapy price lists, a staff account chosen, the new-item dialog,
-// the clinic information and the daily and yearly reports.
+// price window with its herb and therapy lists and the new-item dialog, the
+// staff window with an account chosen, the clinic information and the daily
+// and yearly reports.
 bool shootAdmin(ShotSheet &sheet)
 {
     DemoWorkstation demo(40);
@@ -23,7 +24,7 @@ bool shootAdmin(ShotSheet &sheet)
         return false;
     Workstation &workstation = demo.workstation();
 
-    TSetParamFrm &prices = workstation.openSettings(false);
+    TSetParamFrm &prices = workstation.openPrices();
     bool ok = sheet.save(&prices, QStringLiteral("admin-prices"));
     auto *pages = prices.findChild<QTabWidget *>(QStringLiteral("pg"));
     pages->setCurrentIndex(1);
@@ -38,7 +39,7 @@ bool shootAdmin(ShotSheet &sheet)
     }
     prices.hide();
 
-    TSetParamFrm &staff = workstation.openSettings(true);
+    TStaffFrm &staff = workstation.openStaff();
     staff.sgUserClick(0);
     ok = ok && sheet.save(&staff, QStringLiteral("admin-staff"));
     staff.hide();

@@ -3,6 +3,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -39,6 +40,35 @@ void setUpGrid(QTableView *grid, const QString &name)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void setWidths(QTableView *grid, const QList<int> &widths)
+{
+    for (int column = 0; column < widths.size(); ++column)
+        grid->setColumnWidth(column, widths[column]);
+}
+
+QWidget *workPage(const QString &name)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    page->setAttribute(Qt::WA_StyledBackground);
+    look::setRole(page, look::Role::WorkArea);
+    return page;
+}
+
+QWidget *buttonRow(QWidget *parent, std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : left)
+        row->addWidget(w);
+    row->addStretch();
+    for (QWidget *w : right)
+        row->addWidget(w);
+    auto *holder = new QWidget(parent);
+    holder->setLayout(row);
+    row->setContentsMargins(0, 0, 0, 0);
+    return holder;
 }
 
 } // namespace adminui

@@ -1,7 +1,5 @@
 #include "admin/ui/TAddGoodsFrm.h"
 
-#include "admin/PriceLists.h"
-#include "session/ClinicSession.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/FormRows.h"
 #include "widgets/MessageService.h"
@@ -11,7 +9,7 @@
 
 TAddGoodsFrm::TAddGoodsFrm(ClinicSession &session, QWidget *parent)
     : TBaseFrm(parent)
-    , m_session(session)
+    , m_entry(session)
 {
     setObjectName(QStringLiteral("TAddGoodsFrm"));
     setTitle(QStringLiteral("添加新物品"));
@@ -33,6 +31,8 @@ TAddGoodsFrm::TAddGoodsFrm(ClinicSession &session, QWidget *parent)
     edtDosage = rows.addEdit(QStringLiteral("edtDosage"), QStringLiteral("常规剂量"));
     pnl14 = rows.addButton(QStringLiteral("pnl14"), QStringLiteral("保存"));
     connect(pnl14, &ClickLabel::clicked, this, &TAddGoodsFrm::pnl14Click);
+    connect(&m_entry, &admin::NewItemEntry::nameShown, edtName, &QLineEdit::setText);
+    connect(&m_entry, &admin::NewItemEntry::notice, this, &ShowMessage);
 }
 
 QComboBox *TAddGoodsFrm::combo(const QString &name, const QStringList &items)
@@ -45,24 +45,6 @@ QComboBox *TAddGoodsFrm::combo(const QString &name, const QStringList &items)
 
 void TAddGoodsFrm::pnl14Click()
 {
-    // The edit shows the name as it is stored, its first full-width bracket made plain.
-    edtName->setText(admin::PriceLists::itemName(edtName->text()));
-    const admin::NewItemForm form{edtName->text(), edtPrice->text(), edtSpec->text(), cbbUseUnit->currentText(),
-                                  cbbSaleUint->currentText(), cbbClass->currentIndex() + 1, edtStock->text(), edtDosage->text()};
-    if (const QString problem = admin::PriceLists::checkNewItem(form); !problem.isEmpty()) {
-        ShowMessage(problem);
-        return;
-    }
-    const Result<std::optional<admin::NewItem>> added =
-        admin::PriceLists(m_session.db(), m_session.login().ShopId.toLongLong()).addItem(form);
-    if (!added) {
-        ShowMessage(QStringLiteral("保存失败"));
-        return;
-    }
-    if (!*added) {
-        ShowMessage(QStringLiteral("该物品已存在"));
-        return;
-    }
-    ShowMessage(QStringLiteral("保存成功"));
-    Q_EMIT itemAdded();
+    m_entry.save({edtName->text(), edtPrice->text(), edtSpec->text(), cbbUseUnit->currentText(), cbbSaleUint->currentText(),
+                  cbbClass->currentIndex() + 1, edtStock->text(), edtDosage->text()});
 }

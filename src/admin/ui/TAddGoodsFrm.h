@@ -1,5 +1,7 @@
+// 添加新物品 — renders `admin::NewItemEntry`
 #pragma once
 
+#include "admin/NewItemEntry.h"
 #include "widgets/TBaseFrm.h"
 
 class ClickLabel;
@@ -17,14 +19,10 @@ public:
 
     void pnl14Click();
 
-Q_SIGNALS:
-    // A new item is stored.
-    void itemAdded();
-
 private:
     QComboBox *combo(const QString &name, const QStringList &items);
 
-    ClinicSession &m_session;
+    admin::NewItemEntry m_entry;
     QLineEdit *edtName;
     QLineEdit *edtPrice;
     QLineEdit *edtSpec;
