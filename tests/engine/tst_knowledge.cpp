@@ -138,6 +138,16 @@ private Q_SLOTS:
         QVERIFY(GetHerbGrp(source, QString(), {}, collect));
         QCOMPARE(groups.size(), 2);
         QVERIFY(s.errors().reports.isEmpty());
+
+        // A failed read is told and shows nothing; it is not kept as the finding's groups.
+        dm.setCentralFaultPlan([](const QString &) { return DbConnection::Fault::Fail; });
+        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect));
+        dm.setCentralFaultPlan({});
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(s.errors().messages(), QStringList{TDMServer::NetworkErrorText});
+        QVERIFY(insert(3, 8));
+        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect));
+        QCOMPARE(shown(groups.mid(2)), QStringLiteral("2:3"));
     }
 
     void aliasesLoadAndLookUp()
