@@ -39,12 +39,12 @@ Result store(TDMServer &db, const TextCipher &cipher, const Form &form)
 {
     const QString name = form.name.trimmed();
     const QString tel = accounts::phoneNumber(form.tel);
-    ResultSet *existing = db.GetDB(Sql(QStringLiteral("SELECT id FROM shop WHERE name = ? AND tel = ?"), {name, tel}), true);
+    const ::Result<ResultSet> existing = db.queryReported(Sql(QStringLiteral("SELECT id FROM shop WHERE name = ? AND tel = ?"), {name, tel}));
     if (!existing)
         return Result::ReadFailed;
     if (!existing->eof())
         return Result::AlreadyRegistered;
-    ResultSet *account = db.GetDB(Sql(QStringLiteral("SELECT id FROM [user] WHERE userid = ?"), {tel}), true);
+    const ::Result<ResultSet> account = db.queryReported(Sql(QStringLiteral("SELECT id FROM [user] WHERE userid = ?"), {tel}));
     if (!account)
         return Result::ReadFailed;
     if (!account->eof())
@@ -69,10 +69,10 @@ Result store(TDMServer &db, const TextCipher &cipher, const Form &form)
                 .arg(NewClinicId),
             {name, tel, TemplateClinic, 1}),
     };
-    if (db.ExecLstSql(statements, true))
+    if (db.writeAll(statements))
         return Result::Registered;
     // An account with the phone number stored meanwhile by another workstation.
-    ResultSet *taken = db.GetDB(Sql(QStringLiteral("SELECT id FROM [user] WHERE userid = ?"), {tel}), true);
+    const ::Result<ResultSet> taken = db.queryReported(Sql(QStringLiteral("SELECT id FROM [user] WHERE userid = ?"), {tel}));
     return taken && !taken->eof() ? Result::PhoneTaken : Result::Failed;
 }
 

@@ -20,7 +20,7 @@ UpdateOffer checkForUpdate(TDMServer &db, const AppSettings &settings, const QDa
 {
     UpdateOffer offer;
     if (settings.versionDate() != today.toString(QStringLiteral("yyyyMMdd"))) {
-        ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT version FROM version WHERE flag = ?"), {2}), true);
+        const Result<ResultSet> rs = db.queryReported(Sql(QStringLiteral("SELECT version FROM version WHERE flag = ?"), {2}));
         // No published release is no reason to update.
         if (!rs || rs->eof())
             return offer;

@@ -6,6 +6,7 @@ namespace {
 
 constexpr QChar EntrySeparator = u'|';
 constexpr QChar FieldSeparator = u',';
+constexpr QChar PieceSeparator = u'&';
 
 QString itemsText(QChar tag, const QList<Item> &items)
 {
@@ -86,12 +87,17 @@ std::optional<TherapyPiece> readTherapy(const QString &text)
 
 QString joinVisit(const QString &first, const QString &second, const QString &therapy)
 {
-    return QStringList{first, second, therapy}.join(u'&');
+    return QStringList{first, second, therapy}.join(PieceSeparator);
+}
+
+QStringList visitPieces(const QString &visit)
+{
+    return visit.split(PieceSeparator, Qt::SkipEmptyParts);
 }
 
 bool breaksPiece(QChar c)
 {
-    return c == EntrySeparator || c == FieldSeparator || c == u'&' || c == u'"' || c == u'\n' || c == u'\r' || c == u'\t';
+    return c == EntrySeparator || c == FieldSeparator || c == PieceSeparator || c == u'"' || c == u'\n' || c == u'\r' || c == u'\t';
 }
 
 QString cleaned(const QString &text)

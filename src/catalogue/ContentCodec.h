@@ -57,6 +57,8 @@ std::optional<HerbPiece> readHerbs(const QString &piece);
 std::optional<TherapyPiece> readTherapy(const QString &piece);
 
 QString joinVisit(const QString &first, const QString &second, const QString &therapy);
+// The pieces of a visit string in their order, empty pieces left out.
+QStringList visitPieces(const QString &visit);
 
 // The characters that would break a piece or the visit string, or split a
 // field for the readers of other workstations: "|", "&", ",", quotes and

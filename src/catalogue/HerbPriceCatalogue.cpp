@@ -50,14 +50,14 @@ CatalogueItem centralItem(const ResultSet &row)
 
 bool HerbPriceCatalogue::GetHerbPriceList(TDMServer &db, const QString &shopId, int sqlLiteTag, const TextCipher &cipher)
 {
-    ResultSet *central = db.GetDB(Sql(CentralQuery, {shopId.toLongLong(), shopId.toLongLong()}), true);
+    Result<ResultSet> central = db.queryReported(Sql(CentralQuery, {shopId.toLongLong(), shopId.toLongLong()}));
     if (!central)
         return false;
     QList<CatalogueItem> items;
     for (; !central->eof(); central->next())
         items.append(centralItem(*central));
 
-    ResultSet *local = db.GetDB_Loc(Sql(LocalQuery, {QStringLiteral("针灸"), QStringLiteral("护理")}), sqlLiteTag);
+    Result<ResultSet> local = db.queryLocal(Sql(LocalQuery, {QStringLiteral("针灸"), QStringLiteral("护理")}), sqlLiteTag);
     for (; local && !local->eof(); local->next()) {
         const std::optional<QString> name = cipher.DeCrypt(local->text(QStringLiteral("name2")));
         const std::optional<QString> ids = cipher.DeCrypt(local->text(QStringLiteral("ids")));

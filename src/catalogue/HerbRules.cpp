@@ -6,7 +6,7 @@
 bool HerbRules::load(TDMServer &db, int sqlLiteTag)
 {
     HerbRules loaded;
-    ResultSet *rows = db.GetDB_Loc(Sql(QStringLiteral("SELECT herbId, maxDose, grade, pregnancy FROM herb_safety")), sqlLiteTag);
+    Result<ResultSet> rows = db.queryLocal(Sql(QStringLiteral("SELECT herbId, maxDose, grade, pregnancy FROM herb_safety")), sqlLiteTag);
     if (!rows)
         return false;
     for (; !rows->eof(); rows->next()) {
@@ -16,12 +16,12 @@ bool HerbRules::load(TDMServer &db, int sqlLiteTag)
         s.pregnancy = pregnancyOf(rows->text(QStringLiteral("pregnancy")));
         loaded.setSafety(rows->text(QStringLiteral("herbId")), s);
     }
-    rows = db.GetDB_Loc(Sql(QStringLiteral("SELECT kind, herbId, otherId FROM herb_pair")), sqlLiteTag);
+    rows = db.queryLocal(Sql(QStringLiteral("SELECT kind, herbId, otherId FROM herb_pair")), sqlLiteTag);
     if (!rows)
         return false;
     for (; !rows->eof(); rows->next())
         loaded.addPair(rows->text(QStringLiteral("kind")), rows->text(QStringLiteral("herbId")), rows->text(QStringLiteral("otherId")));
-    rows = db.GetDB_Loc(Sql(QStringLiteral("SELECT symId FROM safety_finding WHERE kind = ?"), {QStringLiteral("妊娠")}), sqlLiteTag);
+    rows = db.queryLocal(Sql(QStringLiteral("SELECT symId FROM safety_finding WHERE kind = ?"), {QStringLiteral("妊娠")}), sqlLiteTag);
     if (!rows)
         return false;
     for (; !rows->eof(); rows->next())

@@ -2,6 +2,7 @@
 
 #include "consult/ScreenLinks.h"
 #include "data/AppSettings.h"
+#include "catalogue/ContentCodec.h"
 #include "data/TDMServer.h"
 #include "data/TextCipher.h"
 #include "engine/AliasSearch.h"
@@ -19,6 +20,7 @@ namespace {
 const QString NotAvailableText = QStringLiteral("该功能尚未开放");
 const QString Female = QStringLiteral("女");
 const QString Male = QStringLiteral("男");
+constexpr int MaxHints = 8; // the hint strip's places
 
 } // namespace
 
@@ -40,6 +42,7 @@ private:
 ConsultationPresenter::ConsultationPresenter(ClinicSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
+    , m_herbGroups(session.db())
     , m_unavailable(std::make_unique<UnavailableLinks>(*this))
     , m_opener(m_unavailable.get())
     , m_orders(&m_noOrders)
@@ -178,10 +181,9 @@ void ConsultationPresenter::loadHints(const QString &id)
 {
     m_hints.clear();
     const int tag = m_session.sqlLiteTag();
-    const QString statement = tag == 1
-        ? QStringLiteral("SELECT symid, name2, gender, classId FROM symptom_option_sub WHERE fid = ? AND tag = 1 LIMIT 8")
-        : QStringLiteral("SELECT TOP 8 symid, name2, gender, classId FROM symptom_option_sub WHERE fid = ? AND tag = 1");
-    if (ResultSet *rows = m_session.db().GetDB_Loc(Sql(statement, {id.toLongLong()}), tag)) {
+    const QString select = m_session.db().localDialect(tag).limited(
+        QStringLiteral("SELECT symid, name2, gender, classId FROM symptom_option_sub WHERE fid = ? AND tag = 1"), MaxHints);
+    if (Result<ResultSet> rows = m_session.db().queryLocal(Sql(select, {id.toLongLong()}), tag)) {
         for (; !rows->eof(); rows->next()) {
             const std::optional<QString> name = m_session.cipher().DeCrypt(rows->text(QStringLiteral("name2")));
             if (!name)
@@ -287,9 +289,8 @@ void ConsultationPresenter::clearResult()
 void ConsultationPresenter::runAnalysis()
 {
     const CurrentPatient &patient = m_session.patient();
-    CatalogHerbGroups groups(m_session.db());
     const analysis::AnalysisResult result = analysis::Ai(m_findings.findings(), PrimaryId(), patient.gender, patient.age,
-                                                         m_session.knowledge().syndromes(), &groups,
+                                                         m_session.knowledge().syndromes(), &m_herbGroups,
                                                          analysis::Explanations::Include);
     m_findings.setSymIdsPre(result.SymIds);
     if (!result.ok()) {
@@ -353,7 +354,7 @@ void ConsultationPresenter::loadStored(const QString &symIds, const QString &prC
     m_orders->clearOrders();
     m_findings.load(findings);
     clearResult();
-    for (const QString &piece : prContent.split(u'&', Qt::SkipEmptyParts))
+    for (const QString &piece : content::visitPieces(prContent))
         m_orders->loadOrder(piece);
 }
 

@@ -4,6 +4,7 @@
 #include "consult/FindingsModel.h"
 #include "consult/SearchResults.h"
 #include "data/Result.h"
+#include "engine/FormulaGroups.h"
 #include "session/OrderForms.h"
 
 #include <QObject>
@@ -108,6 +109,7 @@ private:
     bool m_searchOpen = false;
     QList<OptionEntry> m_hints;
     AnalysisView m_view;
+    CatalogHerbGroups m_herbGroups; // kept, so that the groups of an unchanged primary finding are not read again
     std::unique_ptr<class UnavailableLinks> m_unavailable;
     NoOrderForms m_noOrders;
     FormulaOpener *m_opener;

@@ -22,24 +22,19 @@ OptionPageModel::OptionPageModel(ClinicSession &session, const FindingsModel &fi
 
 bool OptionPageModel::GetSymptom(const QString &className)
 {
-    const QString where = QStringLiteral(" FROM symptom_option WHERE class = ? ORDER BY aid ASC");
-    return read(Sql(QStringLiteral("SELECT ") + Columns + where + QStringLiteral(" LIMIT %1").arg(MaxRows), {className}),
-                Sql(QStringLiteral("SELECT TOP %1 ").arg(MaxRows) + Columns + where, {className}));
+    return read(QStringLiteral(" FROM symptom_option WHERE class = ? ORDER BY aid ASC"), MaxRows, {className});
 }
 
 bool OptionPageModel::GetSymptomHint(const QString &fid)
 {
-    const QString where = QStringLiteral(" FROM symptom_option_sub WHERE fid = ?");
-    const QVariantList id{fid.toLongLong()};
-    return read(Sql(QStringLiteral("SELECT ") + Columns + where + QStringLiteral(" LIMIT %1").arg(MaxFollowUpRows), id),
-                Sql(QStringLiteral("SELECT TOP %1 ").arg(MaxFollowUpRows) + Columns + where, id));
+    return read(QStringLiteral(" FROM symptom_option_sub WHERE fid = ?"), MaxFollowUpRows, {fid.toLongLong()});
 }
 
-// The statement of the local knowledge file the installation reads.
-bool OptionPageModel::read(const Sql &sqliteForm, const Sql &accessForm)
+bool OptionPageModel::read(const QString &fromWhere, int maxRows, const QVariantList &values)
 {
     const int tag = m_session.sqlLiteTag();
-    ResultSet *rows = m_session.db().GetDB_Loc(tag == 1 ? sqliteForm : accessForm, tag);
+    const QString select = m_session.db().localDialect(tag).limited(QStringLiteral("SELECT ") + Columns + fromWhere, maxRows);
+    Result<ResultSet> rows = m_session.db().queryLocal(Sql(select, values), tag);
     QList<OptionRow> stored;
     for (; rows && !rows->eof(); rows->next()) {
         OptionRow row;
@@ -59,7 +54,7 @@ bool OptionPageModel::read(const Sql &sqliteForm, const Sql &accessForm)
         stored << row;
     }
     setRows(stored);
-    return rows != nullptr;
+    return rows.ok();
 }
 
 void OptionPageModel::setRows(const QList<OptionRow> &rows)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "consult/ConsultationPresenter.h"
-#include "data/Sql.h"
 
 #include <QAbstractListModel>
+#include <QVariantList>
 
 class ClinicSession;
 class FindingsModel;
@@ -66,7 +66,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    bool read(const Sql &sqliteForm, const Sql &accessForm);
+    // The first maxRows option rows "SELECT <columns>" + fromWhere reads from the local knowledge.
+    bool read(const QString &fromWhere, int maxRows, const QVariantList &values);
     void tickedChanged();
 
     ClinicSession &m_session;

@@ -43,6 +43,21 @@ QString Dialect::returning(const QString &insert, const QString &idColumn) const
     return insert + QStringLiteral(" RETURNING ") + idColumn;
 }
 
+QString Dialect::limited(const QString &select, int rows) const
+{
+    if (m_kind != Kind::Access)
+        return select + QStringLiteral(" LIMIT %1").arg(rows);
+    const QLatin1String Select("SELECT ");
+    Q_ASSERT_X(select.startsWith(Select, Qt::CaseInsensitive), "Dialect::limited", "a row limit needs a SELECT");
+    return select.left(Select.size()) + QStringLiteral("TOP %1 ").arg(rows) + select.mid(Select.size());
+}
+
+QString Dialect::limitedByParameter(const QString &select) const
+{
+    Q_ASSERT_X(m_kind != Kind::Access, "Dialect::limitedByParameter", "Access binds no row count");
+    return select + QStringLiteral(" LIMIT ?");
+}
+
 QString Dialect::forUpdate(const QString &select) const
 {
     return m_kind == Kind::Postgres ? select + QStringLiteral(" FOR UPDATE") : select;

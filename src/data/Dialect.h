@@ -4,8 +4,9 @@
 #include <QVariant>
 
 // The few SQL differences between the servers the program talks to: identifier
-// quoting, how dates are bound, and the column types of schema statements.
-// Statements are written once, with [bracketed] identifiers and LIMIT.
+// quoting, row limits, how dates are bound, and the column types of schema
+// statements. Statements are written once, with [bracketed] identifiers; a row
+// limit is always added here.
 class Dialect
 {
 public:
@@ -26,6 +27,13 @@ public:
     // An INSERT that answers with the new row's idColumn as its one row, where the
     // server can (SQLite and PostgreSQL); elsewhere the insert as it is.
     QString returning(const QString &insert, const QString &idColumn) const;
+
+    // A SELECT that answers at most `rows` rows: "... LIMIT n" on SQLite and
+    // PostgreSQL, "SELECT TOP n ..." on Access.
+    QString limited(const QString &select, int rows) const;
+    // The same with the number of rows bound as the statement's next parameter
+    // ("... LIMIT ?"), on the central servers: Access binds no row count.
+    QString limitedByParameter(const QString &select) const;
 
     // A SELECT that locks the rows it reads until the transaction ends, where
     // the server locks rows (PostgreSQL); SQLite's write transaction already

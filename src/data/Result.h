@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -28,6 +29,9 @@ struct Failure
 //     if (!found)
 //         return Failure{found.error()};
 //     use(*found);
+//
+// Reading the value of a failed result is a fault of the caller: it asserts in
+// a debug build and otherwise ends the program with the failure's message.
 template <typename T>
 class [[nodiscard]] Result
 {
@@ -44,14 +48,14 @@ public:
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    const T &value() const & { return *m_value; }
-    T &value() & { return *m_value; }
-    T &&value() && { return std::move(*m_value); }
-    const T &operator*() const & { return *m_value; }
-    T &operator*() & { return *m_value; }
-    T &&operator*() && { return std::move(*m_value); }
-    const T *operator->() const { return &*m_value; }
-    T *operator->() { return &*m_value; }
+    const T &value() const & { return checked(); }
+    T &value() & { return checked(); }
+    T &&value() && { return std::move(checked()); }
+    const T &operator*() const & { return checked(); }
+    T &operator*() & { return checked(); }
+    T &&operator*() && { return std::move(checked()); }
+    const T *operator->() const { return &checked(); }
+    T *operator->() { return &checked(); }
 
     T valueOr(T fallback) const & { return m_value ? *m_value : std::move(fallback); }
 
@@ -60,6 +64,23 @@ public:
     const Failure &failure() const { return m_failure; }
 
 private:
+    const T &checked() const
+    {
+        requireValue();
+        return *m_value;
+    }
+    T &checked()
+    {
+        requireValue();
+        return *m_value;
+    }
+    void requireValue() const
+    {
+        Q_ASSERT_X(m_value, "Result", "the value of a failed result was read");
+        if (!m_value) [[unlikely]]
+            qFatal("The value of a failed result was read: %s", qUtf8Printable(m_failure.message));
+    }
+
     std::optional<T> m_value;
     Failure m_failure;
 };

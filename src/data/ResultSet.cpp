@@ -25,11 +25,6 @@ ResultSet ResultSet::fromQuery(QSqlQuery &query)
     return set;
 }
 
-void ResultSet::close()
-{
-    *this = ResultSet();
-}
-
 void ResultSet::next()
 {
     if (m_row < m_rows.size())

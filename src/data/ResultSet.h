@@ -8,18 +8,15 @@
 
 class QSqlQuery;
 
-// The rows of one query, fetched completely when it ran. It stands positioned on
-// its first row; fields are found by name without regard to case. The gateway
-// owns one per query slot and reuses it: a result set stays valid only until the
-// next call on the same slot, and a closed one reads as empty.
+// The rows of one query, fetched completely when it ran: a value that stays
+// valid as long as its holder keeps it. It stands positioned on its first row;
+// fields are found by name without regard to case. A default-constructed one
+// reads as empty.
 class ResultSet
 {
 public:
     ResultSet() = default;
     static ResultSet fromQuery(QSqlQuery &query);
-
-    bool isOpen() const { return m_open; }
-    void close();
 
     bool eof() const { return !m_open || m_row >= m_rows.size(); }
     void next();
@@ -38,15 +35,10 @@ public:
     QDateTime dateTime(const QString &field) const;
     QByteArray bytes(const QString &field) const;
 
-    // A caller's mark on the result, such as the id it was asked for.
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
-
 private:
-    bool m_open = false;
+    bool m_open = false; // rows of a query, not a default-constructed set
     QStringList m_names;
     QHash<QString, int> m_columnByName; // lower-cased name -> column
     QList<QVariantList> m_rows;
     qsizetype m_row = 0;
-    int m_tag = 0;
 };

@@ -49,8 +49,10 @@ DbConnection &TDMServer::central()
     return *m_central;
 }
 
-DbConnection &TDMServer::access()
+DbConnection &TDMServer::localKnowledge(int sqlLiteTag)
 {
+    if (sqlLiteTag == 1)
+        return *m_local;
     if (!m_access)
         m_access = DbConnection::access(m_config.localAccessFile, m_config.accessDriver);
     return *m_access;
@@ -88,113 +90,52 @@ void TDMServer::logRefusal(const QString &error)
     qCInfo(lcGateway) << "refused by a unique key:" << error;
 }
 
-bool TDMServer::read(DbConnection &connection, const Sql &sql, ResultSet &slot)
+Result<ResultSet> TDMServer::read(DbConnection &connection, const Sql &sql)
 {
-    slot.close();
     Result<ResultSet> rows = withReconnect<ResultSet>(connection, [&sql](DbConnection &c) { return c.read(sql); });
-    if (!rows) {
+    if (!rows)
         logFailure("read failed:", rows.error());
-        return false;
-    }
-    slot = std::move(*rows);
-    return true;
-}
-
-ResultSet *TDMServer::GetDB(const Sql &sql, bool webSql)
-{
-    m_slots[MsSql].close();
-    m_slots[MsSql1].close();
-    ResultSet &slot = m_slots[webSql ? MsSql : Loc1];
-    if (read(webSql ? central() : access(), sql, slot))
-        return &slot;
-    reportNetworkError(ErrorSink::Style::MessageBox);
-    return nullptr;
-}
-
-ResultSet *TDMServer::GetDB1(const Sql &sql)
-{
-    if (read(central(), sql, m_slots[MsSql1]))
-        return &m_slots[MsSql1];
-    reportNetworkError(ErrorSink::Style::StandardDialog);
-    return nullptr;
-}
-
-ResultSet *TDMServer::GetDBAPI(const Sql &sql)
-{
-    if (read(central(), sql, m_slots[Api]))
-        return &m_slots[Api];
-    reportNetworkError(ErrorSink::Style::StandardDialog);
-    return nullptr;
-}
-
-ResultSet *TDMServer::getDBAPIPreHerbGrp(const Sql &sql, int primaryId)
-{
-    ResultSet &slot = m_slots[PreHerbGrp];
-    if (read(central(), sql, slot)) {
-        slot.setTag(primaryId);
-        return &slot;
-    }
-    slot.setTag(0);
-    reportNetworkError(ErrorSink::Style::StandardDialog);
-    return nullptr;
-}
-
-ResultSet *TDMServer::GetDB_Loc(const Sql &sql, int sqlLiteTag)
-{
-    const bool sqlite = sqlLiteTag == 1;
-    ResultSet &slot = m_slots[sqlite ? Local : Loc1];
-    DbConnection &connection = sqlite ? *m_local : access();
-    if (read(connection, sql, slot))
-        return &slot;
-    reportLocalFailure(connection, m_lastError);
-    return nullptr;
-}
-
-ResultSet *TDMServer::GetDBImg(const Sql &sql, QString *error)
-{
-    if (read(central(), sql, m_slots[Img]))
-        return &m_slots[Img];
-    *error = m_lastError;
-    return nullptr;
-}
-
-bool TDMServer::ExecSql(const Sql &sql, bool webSql)
-{
-    if (webSql)
-        return write(sql).ok();
-    // The Access file is read-only knowledge; a write there is tried once.
-    QString error;
-    DbConnection &file = access();
-    Result<int> written = file.open(&error) ? file.write(sql) : Result<int>(Failure{error});
-    if (!written) {
-        m_lastError = written.error();
-        logFailure("write failed:", written.error());
-    }
-    return written.ok();
-}
-
-bool TDMServer::ExecLstSql(const QList<Sql> &statements, bool webSql)
-{
-    if (webSql) {
-        m_slots[MsSql].close();
-        m_slots[MsSql1].close();
-    }
-    return transactionOn<void>(webSql ? central() : access(),
-                               [&statements](Transaction &transaction) { return transaction.writeAll(statements); })
-        .ok();
+    return rows;
 }
 
 Result<ResultSet> TDMServer::query(const Sql &sql)
 {
-    Result<ResultSet> rows = withReconnect<ResultSet>(central(), [&sql](DbConnection &c) { return c.read(sql); });
+    return read(central(), sql);
+}
+
+Result<ResultSet> TDMServer::queryReported(const Sql &sql)
+{
+    Result<ResultSet> rows = read(central(), sql);
     if (!rows)
-        logFailure("read failed:", rows.error());
+        reportNetworkError(ErrorSink::Style::MessageBox);
+    return rows;
+}
+
+Result<ResultSet> TDMServer::queryKnowledge(const Sql &sql)
+{
+    Result<ResultSet> rows = read(central(), sql);
+    if (!rows)
+        reportNetworkError(ErrorSink::Style::StandardDialog);
+    return rows;
+}
+
+Result<ResultSet> TDMServer::queryLocal(const Sql &sql, int sqlLiteTag)
+{
+    DbConnection &connection = localKnowledge(sqlLiteTag);
+    Result<ResultSet> rows = read(connection, sql);
+    if (!rows)
+        reportLocalFailure(connection, rows.error());
     return rows;
 }
 
 Result<int> TDMServer::write(const Sql &sql)
 {
     return transactionOn<int>(central(), [&sql](Transaction &work) { return work.write(sql); });
+}
+
+Result<void> TDMServer::writeAll(const QList<Sql> &statements)
+{
+    return transactionOn<void>(central(), [&statements](Transaction &work) { return work.writeAll(statements); });
 }
 
 Result<qint64> TDMServer::insert(const Sql &sql, const QString &idColumn)

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QSet>
 
-#include <array>
 #include <memory>
 
 class AppPaths;
@@ -30,13 +29,11 @@ struct GatewayConfig
 
 // The data module: the one way into every database.
 //
-// The shell's reads hand out the module's own result set of a query slot; it
-// stays valid until the next call that uses the same slot. A null result means
-// the read failed and has been reported through the error sink; an empty result
-// is a valid answer. Its writes return true or false and report nothing.
-//
-// Stores use the central calls that return values (query, write, insert,
-// inTransaction): they report nothing and leave the message to the caller.
+// Every read and write returns a value: rows, a count, an id or the failure.
+// Store calls on the central server (query, write, writeAll, insert,
+// inTransaction) report nothing and leave the message to their caller. The
+// reads whose readers have nobody else to tell (queryReported, queryKnowledge,
+// queryLocal) also tell the user through the error sink when they fail.
 //
 // The central connection opens on first use and is kept. When work fails and a
 // round trip shows the connection has gone, the connection is opened again and
@@ -51,32 +48,12 @@ public:
     TDMServer(GatewayConfig config, ErrorSink &errors);
     ~TDMServer();
 
-    // Reads of the clinic records on the central server (webSql true) or the
-    // Access file. Ends the result sets of GetDB and GetDB1.
-    ResultSet *GetDB(const Sql &sql, bool webSql);
-    // A second central read that leaves an open GetDB result readable.
-    ResultSet *GetDB1(const Sql &sql);
-    // Reads of the knowledge catalog (ai_tcm.*).
-    ResultSet *GetDBAPI(const Sql &sql);
-    // The formula groups of a primary finding; the result's tag is primaryId after
-    // success and 0 after a failure. qryPreHerbGrp() is that result, kept as a
-    // one-entry cache by its reader.
-    ResultSet *getDBAPIPreHerbGrp(const Sql &sql, int primaryId);
-    ResultSet *qryPreHerbGrp() { return &m_slots[PreHerbGrp]; }
-    // Reads of the local knowledge: cy.db when sqlLiteTag is 1, loc.mdb otherwise.
-    ResultSet *GetDB_Loc(const Sql &sql, int sqlLiteTag);
-    // Reads of pictures (img.img_bs); the caller reports its own errors.
-    ResultSet *GetDBImg(const Sql &sql, QString *error);
-
-    bool ExecSql(const Sql &sql, bool webSql);
-    // Every statement in one transaction: all of them or nothing. Blank statements are skipped.
-    // Ends the result sets of GetDB and GetDB1 when run on the central server.
-    bool ExecLstSql(const QList<Sql> &statements, bool webSql);
-
     // One statement on the central server: its rows, the number of rows it
     // changed, or the idColumn of the row an INSERT added.
     Result<ResultSet> query(const Sql &sql);
     Result<int> write(const Sql &sql);
+    // Every statement in one central transaction: all of them or nothing. Blank statements are skipped.
+    Result<void> writeAll(const QList<Sql> &statements);
     Result<qint64> insert(const Sql &sql, const QString &idColumn);
     // Runs work inside one central transaction and commits when it succeeds; a
     // failure anywhere leaves nothing behind. Work may run twice when the
@@ -85,11 +62,21 @@ public:
     template <typename T, typename Work>
     Result<T> inTransaction(Work work);
 
-    // The SQL differences of the central server (known without connecting).
-    const Dialect &centralDialect() { return central().dialect(); }
+    // A central read of the clinic records that tells the user "网络异常，获取数据失败"
+    // in the program's message box when it fails.
+    Result<ResultSet> queryReported(const Sql &sql);
+    // A read of the knowledge catalog (ai_tcm.*) on the central server; a failure
+    // is told in the standard dialog.
+    Result<ResultSet> queryKnowledge(const Sql &sql);
+    // A read of the local knowledge: cy.db when sqlLiteTag is 1, loc.mdb otherwise.
+    // A failure is told with the database's own text; a missing file is named
+    // once, and later reads of it only go to the log.
+    Result<ResultSet> queryLocal(const Sql &sql, int sqlLiteTag);
 
-    // The text of the last failure, for logs and tools.
-    const QString &lastError() const { return m_lastError; }
+    // The SQL differences of the central server and of the local knowledge
+    // (known without connecting).
+    const Dialect &centralDialect() { return central().dialect(); }
+    const Dialect &localDialect(int sqlLiteTag) { return localKnowledge(sqlLiteTag).dialect(); }
 
     // See DbConnection::setFaultPlan: failures injected into the central connection.
     void setCentralFaultPlan(DbConnection::FaultPlan plan) { central().setFaultPlan(std::move(plan)); }
@@ -97,11 +84,9 @@ public:
     static const QString NetworkErrorText;
 
 private:
-    enum Slot { MsSql, MsSql1, Api, PreHerbGrp, Loc1, Local, Img, SlotCount };
-
     DbConnection &central();
-    DbConnection &access();
-    bool read(DbConnection &connection, const Sql &sql, ResultSet &slot);
+    DbConnection &localKnowledge(int sqlLiteTag);
+    Result<ResultSet> read(DbConnection &connection, const Sql &sql);
     // Reads: run once more on a new connection when the connection had gone.
     template <typename T, typename Work>
     Result<T> withReconnect(DbConnection &connection, Work work);
@@ -120,8 +105,6 @@ private:
     std::unique_ptr<DbConnection> m_central;
     std::unique_ptr<DbConnection> m_local;
     std::unique_ptr<DbConnection> m_access;
-    std::array<ResultSet, SlotCount> m_slots;
-    QString m_lastError;
 };
 
 template <typename T, typename Work>
@@ -130,11 +113,8 @@ Result<T> TDMServer::withReconnect(DbConnection &connection, Work work)
     for (int attempt = 0;; ++attempt) {
         QString error;
         Result<T> result = connection.open(&error) ? work(connection) : Result<T>(Failure{error});
-        if (result || attempt > 0 || connection.isAlive()) {
-            if (!result)
-                m_lastError = result.error();
+        if (result || attempt > 0 || connection.isAlive())
             return result;
-        }
         connection.close();
     }
 }
@@ -162,7 +142,6 @@ Result<T> TDMServer::transactionOn(DbConnection &connection, Work work)
                              Failure::Kind::Unconfirmed};
         }
         if (!lost || committing || attempt > 0) {
-            m_lastError = result.error();
             // A unique key's refusal is the caller's to handle (a number taken meanwhile).
             if (result.failure().kind == Failure::Kind::UniqueViolation)
                 logRefusal(result.error());

@@ -112,12 +112,16 @@ Result<void> selectHerbGroups(ResultSet &rows, const QString &symIds, const std:
     return {};
 }
 
-ResultSet *CatalogHerbGroups::groupsFor(int primaryId)
+std::optional<ResultSet> CatalogHerbGroups::groupsFor(int primaryId)
 {
-    ResultSet *open = m_db.qryPreHerbGrp();
-    if (open->isOpen() && open->tag() == primaryId)
-        return open;
-    return m_db.getDBAPIPreHerbGrp(herbGroupStatement(QStringLiteral("ai_tcm.pre_herb_grp"), primaryId), primaryId);
+    if (m_last && m_last->primaryId == primaryId)
+        return m_last->rows;
+    m_last.reset();
+    Result<ResultSet> rows = m_db.queryKnowledge(herbGroupStatement(QStringLiteral("ai_tcm.pre_herb_grp"), primaryId));
+    if (!rows)
+        return std::nullopt;
+    m_last = Read{primaryId, *std::move(rows)};
+    return m_last->rows;
 }
 
 Result<void> GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const QString &SymIds,
@@ -129,7 +133,7 @@ Result<void> GetHerbGrp(HerbGroupSource &source, const QString &PrimaryId, const
     const int primaryId = PrimaryId.toInt(&numeric);
     if (!numeric)
         return {};
-    ResultSet *rows = source.groupsFor(primaryId);
+    std::optional<ResultSet> rows = source.groupsFor(primaryId);
     if (!rows)
         return {};
     return selectHerbGroups(*rows, SymIds, show);

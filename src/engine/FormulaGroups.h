@@ -1,13 +1,14 @@
 #pragma once
 
 #include "data/Result.h"
+#include "data/ResultSet.h"
 #include "data/Sql.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
-class ResultSet;
 class TDMServer;
 
 // Ready-made formula groups attached to a primary finding, each guarded by a rule on the
@@ -49,25 +50,32 @@ Sql herbGroupStatement(const QString &table, int primaryId);
 // the patient's codes to show: the first passing row of type 8, three of type 9, two of type 10.
 Result<void> selectHerbGroups(ResultSet &rows, const QString &symIds, const std::function<void(const HerbGroup &)> &show);
 
-// Where the groups of a primary finding come from. nullptr: nothing to show (a failed read
+// Where the groups of a primary finding come from. nullopt: nothing to show (a failed read
 // has been reported by whoever read).
 class HerbGroupSource
 {
 public:
     virtual ~HerbGroupSource() = default;
-    virtual ResultSet *groupsFor(int primaryId) = 0;
+    virtual std::optional<ResultSet> groupsFor(int primaryId) = 0;
 };
 
-// The knowledge catalog through the gateway, reusing the open result when the primary
-// finding has not changed since the last read.
+// The knowledge catalog through the gateway. The rows of the last primary finding
+// read are kept and answered again while it does not change.
 class CatalogHerbGroups : public HerbGroupSource
 {
 public:
     explicit CatalogHerbGroups(TDMServer &db) : m_db(db) {}
-    ResultSet *groupsFor(int primaryId) override;
+    std::optional<ResultSet> groupsFor(int primaryId) override;
 
 private:
+    struct Read
+    {
+        int primaryId;
+        ResultSet rows;
+    };
+
     TDMServer &m_db;
+    std::optional<Read> m_last;
 };
 
 // GetHerbGrp: the groups of PrimaryId (a finding id) shown for SymIds. Nothing without a primary finding.

@@ -6,17 +6,16 @@ bool KnowledgeBase::LoadData(TDMServer &db)
 {
     if (m_syndromes.MaxId() != 0)
         return true;
-    ResultSet *ds = db.GetDBAPI(SyndromeTable::loadStatement(QStringLiteral("ai_tcm.syn")));
-    if (!ds)
+    Result<ResultSet> rows = db.queryKnowledge(SyndromeTable::loadStatement(QStringLiteral("ai_tcm.syn")));
+    if (!rows)
         return false;
-    m_syndromes.assign(SyndromeTable::LoadDisease(*ds));
-    ds->close();
+    m_syndromes.assign(SyndromeTable::LoadDisease(*rows));
     return true;
 }
 
 bool KnowledgeBase::GetAliases(TDMServer &db, int sqlLiteTag, const AliasList::Decipher &decipher)
 {
-    ResultSet *rows = db.GetDB_Loc(AliasList::loadStatement(), sqlLiteTag);
+    Result<ResultSet> rows = db.queryLocal(AliasList::loadStatement(), sqlLiteTag);
     if (!rows)
         return false;
     m_aliases.appendRows(*rows, decipher);

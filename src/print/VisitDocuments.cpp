@@ -77,7 +77,7 @@ Result<std::unique_ptr<StoredVisit>> StoredVisit::read(TDMServer &db, const Text
                        row->text(QStringLiteral("doctor"))};
     if (!visit->m_catalogue.GetHerbPriceList(db, QString::number(shopId), sqlLiteTag, cipher))
         return Failure{TDMServer::NetworkErrorText};
-    for (const QString &piece : row->text(QStringLiteral("prContent")).split(u'&', Qt::SkipEmptyParts)) {
+    for (const QString &piece : content::visitPieces(row->text(QStringLiteral("prContent")))) {
         if (const std::optional<content::HerbPiece> herbs = content::readHerbs(piece)) {
             visit->m_secondUsed |= herbs->tag == u'2';
             (herbs->tag == u'2' ? visit->m_second : visit->m_first).load(*herbs);

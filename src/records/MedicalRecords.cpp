@@ -79,11 +79,11 @@ Result<QList<RecordVisit>> MedicalRecordStore::visits(qint64 patId, const Record
         return there.failure();
     if (!*there)
         return QList<RecordVisit>();
-    Result<ResultSet> rows = m_db.query(Sql(
-        QStringLiteral("SELECT id, outpatNum, clinicTimes, wrDate, tcmDisease, returnPhone FROM %1 "
-                       "WHERE patId = ? AND shopId = ? ORDER BY wrDate DESC, id DESC LIMIT ? OFFSET ?")
-            .arg(year.visitTable()),
-        {patId, m_shopId, limit, offset}));
+    const QString select = QStringLiteral("SELECT id, outpatNum, clinicTimes, wrDate, tcmDisease, returnPhone FROM %1 "
+                                          "WHERE patId = ? AND shopId = ? ORDER BY wrDate DESC, id DESC")
+                               .arg(year.visitTable());
+    Result<ResultSet> rows = m_db.query(Sql(m_db.centralDialect().limitedByParameter(select) + QStringLiteral(" OFFSET ?"),
+                                            {patId, m_shopId, limit, offset}));
     if (!rows)
         return rows.failure();
     QList<RecordVisit> found;

@@ -57,7 +57,7 @@ QString RecordText::prescriptionBlock(const QString &prContent) const
     QString second;
     QString therapy;
     // A later piece of a kind replaces an earlier one.
-    for (const QString &piece : prContent.split(u'&', Qt::SkipEmptyParts)) {
+    for (const QString &piece : content::visitPieces(prContent)) {
         if (piece.startsWith(u'1'))
             first = herbs(piece);
         else if (piece.startsWith(u'2'))

@@ -117,8 +117,9 @@ Result<QList<Patient>> RecordsService::findByName(const QString &prefix, int lim
     // Ordered as the prefix index keeps the names, so that the first rows come
     // straight from it: a common surname's thousands of patients are not all
     // read and sorted, and no scan in another order passes the names before it.
-    return patients(Sql(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\' ORDER BY %2, PatId LIMIT ?")
-                            .arg(PatientColumns, m_db.centralDialect().prefixOrder(QStringLiteral("name"))),
+    const Dialect &dialect = m_db.centralDialect();
+    return patients(Sql(dialect.limitedByParameter(QStringLiteral("SELECT %1 FROM pat WHERE shopId = ? AND name LIKE ? ESCAPE '\\' ORDER BY %2, PatId")
+                                                       .arg(PatientColumns, dialect.prefixOrder(QStringLiteral("name")))),
                         {m_staff.shopId, likePrefix(prefix.trimmed()), limit}));
 }
 
@@ -129,8 +130,9 @@ Result<QList<Patient>> RecordsService::findByPhoneTail(const QString &fourDigits
     if (!tail || digits.size() != 4)
         return QList<Patient>();
     // As by name: the patients of the tail first, then ordered.
-    return patients(Sql(QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND tel1 = ?) "
-                                       "SELECT * FROM found ORDER BY name, PatId LIMIT ?").arg(PatientColumns),
+    return patients(Sql(m_db.centralDialect().limitedByParameter(
+                            QStringLiteral("WITH found AS MATERIALIZED (SELECT %1 FROM pat WHERE shopId = ? AND tel1 = ?) "
+                                           "SELECT * FROM found ORDER BY name, PatId").arg(PatientColumns)),
                         {m_staff.shopId, *tail, limit}));
 }
 
@@ -388,8 +390,9 @@ Result<TakenVisit> RecordsService::takeOver(const QString &outpatNum) const
 Result<std::optional<OpenedVisit>> RecordsService::todaysVisit(qint64 patId) const
 {
     Result<ResultSet> row = m_db.query(Sql(
-        QStringLiteral("SELECT id, outpatNum, clinicTimes FROM his_reg_a WHERE shopId = ? AND patId = ? AND wrDate >= ? "
-                       "ORDER BY wrDate DESC, id DESC LIMIT 1"),
+        m_db.centralDialect().limited(QStringLiteral("SELECT id, outpatNum, clinicTimes FROM his_reg_a WHERE shopId = ? AND patId = ? "
+                                                     "AND wrDate >= ? ORDER BY wrDate DESC, id DESC"),
+                                      1),
         {m_staff.shopId, patId, m_clock().date().startOfDay()}));
     if (!row)
         return row.failure();

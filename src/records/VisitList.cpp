@@ -89,10 +89,11 @@ Result<VisitListing> VisitListStore::list(const VisitFilter &filter, int limit) 
     listing.total = sum->value(QStringLiteral("total")).toLongLong();
 
     Result<ResultSet> rows = m_db.query(Sql(
-        selection.with
+        m_db.centralDialect().limitedByParameter(
+            selection.with
             + QStringLiteral("SELECT v.id, v.outpatNum, v.drId, v.clinicTimes, v.tcmDisease, v.fee, v.wrDate AS opened, "
                              "p.PatId, p.name, p.gender, p.age, p.tel, p.address, p.wrDate")
-            + selection.from + QStringLiteral(" ORDER BY v.wrDate DESC, v.id DESC LIMIT ?"),
+            + selection.from + QStringLiteral(" ORDER BY v.wrDate DESC, v.id DESC")),
         selection.values + QVariantList{limit}));
     if (!rows)
         return rows.failure();

@@ -47,7 +47,7 @@ std::optional<QString> FormulaStore::formulaHerbs(const QStringList &ids)
         for (; !rows.eof(); rows.next())
             found.insert(rows.value(QStringLiteral("preid")).toLongLong(), herbList(rows.text(QStringLiteral("herbIds"))));
     };
-    if (ResultSet *local = m_db.GetDB_Loc(withIdList(head, wanted), m_sqlLiteTag))
+    if (Result<ResultSet> local = m_db.queryLocal(withIdList(head, wanted), m_sqlLiteTag))
         collect(*local);
     QList<qlonglong> missing;
     for (qlonglong id : wanted) {
@@ -55,7 +55,7 @@ std::optional<QString> FormulaStore::formulaHerbs(const QStringList &ids)
             missing.append(id);
     }
     if (!missing.isEmpty()) {
-        ResultSet *central = m_db.GetDBAPI(withIdList(QStringLiteral("SELECT preid, herbIds FROM ai_tcm.pre WHERE preid IN "), missing));
+        Result<ResultSet> central = m_db.queryKnowledge(withIdList(QStringLiteral("SELECT preid, herbIds FROM ai_tcm.pre WHERE preid IN "), missing));
         if (!central)
             return std::nullopt;
         collect(*central);
@@ -70,10 +70,11 @@ std::optional<QString> FormulaStore::formulaHerbs(const QStringList &ids)
 
 std::optional<QList<ReferenceFormula>> FormulaStore::referenceFormulas(int synId)
 {
-    ResultSet *rows = m_db.GetDBAPI(Sql(QStringLiteral("SELECT a.preid, a.prename, b.herbIds FROM ai_tcm.syn_pre a, ai_tcm.pre b "
-                                                       "WHERE a.synid = ? AND a.preid = b.preid ORDER BY a.preid LIMIT %1")
-                                            .arg(ReferenceCount),
-                                        {synId}));
+    Result<ResultSet> rows = m_db.queryKnowledge(
+        Sql(m_db.centralDialect().limited(QStringLiteral("SELECT a.preid, a.prename, b.herbIds FROM ai_tcm.syn_pre a, ai_tcm.pre b "
+                                                         "WHERE a.synid = ? AND a.preid = b.preid ORDER BY a.preid"),
+                                          ReferenceCount),
+            {synId}));
     if (!rows)
         return std::nullopt;
     QList<ReferenceFormula> formulas;
@@ -84,9 +85,9 @@ std::optional<QList<ReferenceFormula>> FormulaStore::referenceFormulas(int synId
 
 std::optional<QList<FormulaAdjustment>> FormulaStore::adjustments(int synId, int type)
 {
-    ResultSet *rows = m_db.GetDBAPI(Sql(QStringLiteral("SELECT symid, symName, herIds, preId, preName, delHerb FROM ai_tcm.pre_adjust "
-                                                       "WHERE synId = ? AND Type = ?"),
-                                        {synId, type}));
+    Result<ResultSet> rows = m_db.queryKnowledge(Sql(QStringLiteral("SELECT symid, symName, herIds, preId, preName, delHerb FROM ai_tcm.pre_adjust "
+                                                                    "WHERE synId = ? AND Type = ?"),
+                                                     {synId, type}));
     if (!rows)
         return std::nullopt;
     QList<FormulaAdjustment> adjustments;
@@ -100,8 +101,8 @@ std::optional<QList<FormulaAdjustment>> FormulaStore::adjustments(int synId, int
 
 std::optional<QString> FormulaStore::acupoints(int synId, int findingId)
 {
-    ResultSet *rows = m_db.GetDB_Loc(Sql(QStringLiteral("SELECT acuId, acuName FROM symptom_acu WHERE synId = ? AND symid = ?"), {synId, findingId}),
-                                     m_sqlLiteTag);
+    Result<ResultSet> rows = m_db.queryLocal(Sql(QStringLiteral("SELECT acuId, acuName FROM symptom_acu WHERE synId = ? AND symid = ?"), {synId, findingId}),
+                                             m_sqlLiteTag);
     if (!rows)
         return std::nullopt;
     QStringList points;

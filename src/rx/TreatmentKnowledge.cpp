@@ -7,7 +7,7 @@ namespace treatments {
 
 std::optional<QList<rules::HerbEntry>> GetPre(TDMServer &db, int sqlLiteTag, const TextCipher &cipher, const QString &preId)
 {
-    ResultSet *rows = db.GetDB_Loc(Sql(QStringLiteral("SELECT herbIds, [useway] FROM pre WHERE preid = ?"), {preId.toLongLong()}), sqlLiteTag);
+    Result<ResultSet> rows = db.queryLocal(Sql(QStringLiteral("SELECT herbIds, [useway] FROM pre WHERE preid = ?"), {preId.toLongLong()}), sqlLiteTag);
     if (!rows)
         return std::nullopt;
     QList<rules::HerbEntry> herbs;
@@ -43,7 +43,7 @@ QList<TreeNode> parseTree(const QString &text)
 
 std::optional<QString> loadTree(TDMServer &db, int sqlLiteTag)
 {
-    ResultSet *rows = db.GetDB_Loc(Sql(QStringLiteral("SELECT tree FROM tbltree WHERE tblname = ?"), {QStringLiteral("ope")}), sqlLiteTag);
+    Result<ResultSet> rows = db.queryLocal(Sql(QStringLiteral("SELECT tree FROM tbltree WHERE tblname = ?"), {QStringLiteral("ope")}), sqlLiteTag);
     if (!rows)
         return std::nullopt;
     return rows->eof() ? QString() : rows->text(QStringLiteral("tree"));
@@ -51,7 +51,7 @@ std::optional<QString> loadTree(TDMServer &db, int sqlLiteTag)
 
 std::optional<TherapyScheme> findScheme(TDMServer &db, int sqlLiteTag, const TextCipher &cipher, const QString &name)
 {
-    ResultSet *rows = db.GetDB_Loc(Sql(QStringLiteral("SELECT id, Ids, [useway] FROM ope WHERE name2 = ?"), {cipher.EnCrypt(name)}), sqlLiteTag);
+    Result<ResultSet> rows = db.queryLocal(Sql(QStringLiteral("SELECT id, Ids, [useway] FROM ope WHERE name2 = ?"), {cipher.EnCrypt(name)}), sqlLiteTag);
     if (!rows || rows->eof())
         return std::nullopt;
     const std::optional<QString> acupoints = cipher.DeCrypt(rows->text(QStringLiteral("Ids")));

@@ -24,10 +24,9 @@ bool isDigits(const QString &phone)
 
 Lookup findAccount(TDMServer &db, const TextCipher &cipher, const QString &userName, const QString &password)
 {
-    ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT id,shopId,shopName,name,power,type,[role] FROM [user] "
-                                                "WHERE userid = ? AND pwd = ?"),
-                                 {userName, cipher.EnCrypt(password)}),
-                             true);
+    Result<ResultSet> rs = db.queryReported(Sql(QStringLiteral("SELECT id,shopId,shopName,name,power,type,[role] FROM [user] "
+                                                               "WHERE userid = ? AND pwd = ?"),
+                                                {userName, cipher.EnCrypt(password)}));
     Lookup lookup;
     if (!rs)
         return lookup;
@@ -47,8 +46,7 @@ Lookup findAccount(TDMServer &db, const TextCipher &cipher, const QString &userN
 
 std::optional<QList<TDrInfo>> loadDoctors(TDMServer &db, const QString &shopId)
 {
-    ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT id,name,per FROM [user] WHERE shopId = ? ORDER BY id"), {shopId.toLongLong()}),
-                             true);
+    Result<ResultSet> rs = db.queryReported(Sql(QStringLiteral("SELECT id,name,per FROM [user] WHERE shopId = ? ORDER BY id"), {shopId.toLongLong()}));
     if (!rs)
         return std::nullopt;
     QList<TDrInfo> doctors;

@@ -17,7 +17,7 @@ public:
     explicit AdminFixture(testsupport::ScratchServer &server)
         : m_server(server)
     {
-        seeded = server.gateway().ExecLstSql(
+        seeded = server.gateway().writeAll(
             {Sql("INSERT INTO shop (name,contactName,tel,address) VALUES ('澄砚堂','张医生','13800000000','杭州')"),
              Sql("INSERT INTO shop (name,contactName,tel,address) VALUES ('杏林馆','王医生','13700000000','苏州')"),
              Sql("INSERT INTO [user] (shopId,shopName,name,userid,pwd,type) VALUES (2,'杏林馆','王医生',?,?,1)",
@@ -27,8 +27,8 @@ public:
                  "(1,13,'甘草','GC',0.3,'g','g','6','片',0,1,0,2), (1,14,'六味地黄丸','LWDHW',25,'粒','盒','8','',0,2,1,5), "
                  "(2,11,'黄芩','HQ',0.6,'g','g','10','片',0,1,1,2)"),
              Sql("INSERT INTO ope_shop (shopId,OpeId,name,price,class) VALUES (1,1,'针刺',30,'针灸'), (1,2,'艾灸',40,'针灸'), "
-                 "(2,1,'针刺',35,'针灸')")},
-            true);
+                 "(2,1,'针刺',35,'针灸')")})
+                     .ok();
     }
 
     // One value of the first row a query finds; invalid when none.

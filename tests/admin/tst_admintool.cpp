@@ -48,7 +48,7 @@ private Q_SLOTS:
             visits << Sql("INSERT INTO his_reg_a (outpatNum,shopId,patId,drId,clinicTimes,fee,wrDate) VALUES (?,1,?,?,?,?,?)",
                           {QStringLiteral("V%1").arg(i), i, i % 2 ? *doctor : 0, 1 + i % 2, 30 + 45 * i, QDateTime(day, QTime(9 + i, 0))});
         }
-        QVERIFY(s.gateway().ExecLstSql(visits, true));
+        QVERIFY(s.gateway().writeAll(visits));
 
         const testsupport::ProgramRun daily = cytool(s, {"report", "daily", "--date", "2025-03-07", "--json"});
         QCOMPARE(daily.exitCode, 0);

@@ -93,7 +93,7 @@ private:
             inserts << Sql("INSERT INTO his_reg_a (outpatNum,shopId,patId,drId,clinicTimes,fee,wrDate) VALUES (?,?,?,?,?,?,?)",
                            {QStringLiteral("V%1").arg(i), v.shop, i + 1, v.doctor, v.clinicTimes, v.fee, v.at});
         }
-        return s.gateway().ExecLstSql(inserts, true);
+        return s.gateway().writeAll(inserts).ok();
     }
 
     // The test's own figures of the visits in [from, until) of clinic 1, per commission rule.

@@ -25,7 +25,7 @@ inline const TextCipher &cipher()
 inline bool seedClinics(TDMServer &db)
 {
     const TextCipher &c = cipher();
-    return db.ExecLstSql(
+    return db.writeAll(
         {Sql("INSERT INTO shop (name,contactName,tel,address) VALUES (?,?,?,?)", {"澄砚堂", "张医生", OwnerPhone, "杭州"}),
          Sql("INSERT INTO shop (name,contactName,tel,address) VALUES (?,?,?,?)", {"杏林馆", "王医生", OtherClinicPhone, "苏州"}),
          Sql("INSERT INTO [user] (shopId,shopName,name,userid,pwd,type,power,per) VALUES (1,?,?,?,?,1,'','')",
@@ -41,8 +41,8 @@ inline bool seedClinics(TDMServer &db)
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,classid,flag,strLen) "
              "VALUES (1,2,'六味地黄丸','LWDHW',25,'盒',2,1,5)"),
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,classid,flag,strLen) "
-             "VALUES (1,3,'纱布','SB',2,'包',3,1,2)")},
-        true);
+             "VALUES (1,3,'纱布','SB',2,'包',3,1,2)")})
+        .ok();
 }
 
 } // namespace fixture

@@ -95,7 +95,7 @@ QString storedPwd(DbConnection &db, int id)
 // where a write it did not finish (nor roll back) would still show.
 int count(TDMServer &db, const QString &table)
 {
-    ResultSet *rs = db.GetDB(Sql(QStringLiteral("SELECT count(*) AS n FROM ") + table), true);
+    const Result<ResultSet> rs = db.query(Sql(QStringLiteral("SELECT count(*) AS n FROM ") + table));
     return rs && !rs->eof() ? rs->integer(QStringLiteral("n")) : -1;
 }
 
@@ -328,9 +328,8 @@ private Q_SLOTS:
         QFETCH(QString, uptedAfter);
         CY_SCRATCH_SERVER(s);
         if (!serverVersion.isEmpty())
-            QVERIFY(s.gateway().ExecLstSql({Sql("INSERT INTO version (version,flag) VALUES ('0.9',1)"),
-                                            Sql("INSERT INTO version (version,flag) VALUES (?,2)", {serverVersion})},
-                                           true));
+            QVERIFY(s.gateway().writeAll({Sql("INSERT INTO version (version,flag) VALUES ('0.9',1)"),
+                                            Sql("INSERT INTO version (version,flag) VALUES (?,2)", {serverVersion})}));
         writeSettings(s.paths(), ini);
         RecordingMessages messages;
         messages.answers = {answer};
@@ -394,22 +393,22 @@ private Q_SLOTS:
         dialog.pnlLoginClick();
         QCOMPARE(messages.shown, QStringList{"注册成功"});
 
-        ResultSet *rs = s.gateway().GetDB(Sql("SELECT id,contactName,address FROM shop WHERE name = ?", {"仁心堂"}), true);
+        Result<ResultSet> rs = s.gateway().query(Sql("SELECT id,contactName,address FROM shop WHERE name = ?", {"仁心堂"}));
         QVERIFY(rs && rs->recordCount() == 1);
         const int clinic = rs->integer("id");
         QCOMPARE(rs->text("address"), QStringLiteral("上海路1号"));
-        rs = s.gateway().GetDB(Sql("SELECT shopName,name,userid,pwd,address,type FROM [user] WHERE shopId = ?", {clinic}), true);
+        rs = s.gateway().query(Sql("SELECT shopName,name,userid,pwd,address,type FROM [user] WHERE shopId = ?", {clinic}));
         QVERIFY(rs && rs->recordCount() == 1);
         QCOMPARE(rs->text("shopName"), QStringLiteral("仁心堂"));
         QCOMPARE(rs->text("name"), QStringLiteral("赵医生"));
         QCOMPARE(rs->text("userid"), QStringLiteral("13700000001"));
         QCOMPARE(rs->text("pwd"), fixture::cipher().EnCrypt(QStringLiteral("abcdefghijklmno")));
         QCOMPARE(rs->integer("type"), 1);
-        rs = s.gateway().GetDB(Sql("SELECT name,price FROM ope_shop WHERE shopId = ? ORDER BY OpeId", {clinic}), true);
+        rs = s.gateway().query(Sql("SELECT name,price FROM ope_shop WHERE shopId = ? ORDER BY OpeId", {clinic}));
         QVERIFY(rs && rs->recordCount() == 1);
         QCOMPARE(rs->text("name"), QStringLiteral("针刺"));
         QCOMPARE(rs->number("price"), 30.0);
-        rs = s.gateway().GetDB(Sql("SELECT name,price,stock FROM herb_shop WHERE shopId = ? ORDER BY Id", {clinic}), true);
+        rs = s.gateway().query(Sql("SELECT name,price,stock FROM herb_shop WHERE shopId = ? ORDER BY Id", {clinic}));
         QVERIFY(rs && rs->recordCount() == 1);
         QCOMPARE(rs->text("name"), QStringLiteral("黄芩"));
         QCOMPARE(rs->number("price"), 0.5);

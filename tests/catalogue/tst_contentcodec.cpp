@@ -72,6 +72,9 @@ private Q_SLOTS:
         QVERIFY(!readTherapy(QStringLiteral("1|289,6,0.06|6,口服,a,b,c")));
         QCOMPARE(joinVisit("1|a", "", "4|b"), QStringLiteral("1|a&&4|b"));
         QCOMPARE(joinVisit("", "", ""), QStringLiteral("&&"));
+        // A visit is read back as its pieces, the empty ones of orders without items left out.
+        QCOMPARE(visitPieces(joinVisit("1|a", "", "4|b")), (QStringList{"1|a", "4|b"}));
+        QVERIFY(visitPieces(joinVisit("", "", "")).isEmpty());
     }
 
     void typedTextIsCleaned_data()

@@ -23,7 +23,7 @@ const TextCipher &cipher()
 // two treatments; clinic 2 sells one herb. The local file defines three treatments.
 bool seed(ScratchServer &s, QString *error)
 {
-    const bool central = s.gateway().ExecLstSql(
+    const Result<void> central = s.gateway().writeAll(
         {Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,Unit,bigUnit,dosage,useway,taboo,sbf,toxicity,classid,flag,strLen) "
              "VALUES (1,10,'黄芩','HQ',0.5,'g','袋','10','','12,5','甘草','',1,1,2)"),
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (1,11,'半夏','BX',0.8,1,-1,2)"),
@@ -34,10 +34,9 @@ bool seed(ScratchServer &s, QString *error)
          Sql("INSERT INTO herb_shop (shopId,Id,name,pinyin,price,classid,flag,strLen) VALUES (2,10,'别家黄芩','BJHQ',9,1,1,4)"),
          Sql("INSERT INTO ope_shop (shopId,OpeId,name,Pinyin,price,disPrice,class,useway,strLen) "
              "VALUES (1,7,'拔罐','BG',40,35,'理疗','留罐10分钟',2)"),
-         Sql("INSERT INTO ope_shop (shopId,OpeId,name,Pinyin,price,class,strLen) VALUES (1,8,'针刺治疗','ZCZL',30,'针灸',4)")},
-        true);
+         Sql("INSERT INTO ope_shop (shopId,OpeId,name,Pinyin,price,class,strLen) VALUES (1,8,'针刺治疗','ZCZL',30,'针灸',4)")});
     if (!central) {
-        *error = s.gateway().lastError();
+        *error = central.error();
         return false;
     }
     auto local = DbConnection::localSqlite(s.paths().localSqliteFile(), false);
@@ -124,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(catalogue.GetHerbNameById(QStringLiteral("99")), QString());
 
         // A load after the price list changed replaces the catalogue, without copies.
-        QVERIFY(s.gateway().ExecLstSql({Sql("UPDATE herb_shop SET price = 0.65 WHERE shopId = 1 AND Id = 10")}, true));
+        QVERIFY(s.gateway().writeAll({Sql("UPDATE herb_shop SET price = 0.65 WHERE shopId = 1 AND Id = 10")}));
         QVERIFY(catalogue.GetHerbPriceList(s.gateway(), QStringLiteral("1"), 1, cipher()));
         QCOMPARE(catalogue.items().size(), lines.size());
         QCOMPARE(catalogue.GetHerbPriceById(QStringLiteral("10"), QStringLiteral("1")), Money::fromFen(65));

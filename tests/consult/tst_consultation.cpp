@@ -289,11 +289,10 @@ private Q_SLOTS:
         const QString syndrome = world.syndromeId(QStringLiteral("风寒束表证"));
         const QString symIds = QStringLiteral("0,%1,3,1|0,%2,3,0|5,%3,3,0|10,%4,3,0").arg(fever, noSweat, tongue, syndrome);
         TDMServer &db = world.session().db();
-        QVERIFY(db.ExecLstSql({Sql("INSERT INTO his_reg_a (outpatNum, shopId, patId, symIds, prContent) VALUES (?, 1, 1, ?, ?)",
+        QVERIFY(db.writeAll({Sql("INSERT INTO his_reg_a (outpatNum, shopId, patId, symIds, prContent) VALUES (?, 1, 1, ?, ?)",
                                    {"261214_00001090000", symIds, "1|1,9,0.50|7,口服,每日1剂,餐后,不代煎&&4|3,1,30"}),
                                Sql("INSERT INTO his_reg_a (outpatNum, shopId, patId, symIds) VALUES (?, 2, 1, ?)",
-                                   {"261214_00002090000", symIds})},
-                              true));
+                                   {"261214_00002090000", symIds})}));
         c.presenter.findings().setSymIdsPre(QStringLiteral("00001,00002"));
         QVERIFY(c.enter(QStringLiteral("口渴"), QStringLiteral("口渴")));
         QVERIFY(c.presenter.loadVisit(QStringLiteral("261214_00001090000")));

@@ -1,4 +1,5 @@
 #include "data/DbConnection.h"
+#include "data/Dialect.h"
 #include "data/Schema.h"
 #include "support/ScratchServer.h"
 
@@ -17,41 +18,55 @@ class TestGateway : public QObject
 private Q_SLOTS:
     void initTestCase_data() { testsupport::addServerRows(); }
 
-    void resultSetsLiveUntilTheNextCallOnTheirSlot()
+    void readsAreValues()
     {
         CY_SCRATCH_SERVER(s);
         TDMServer &dm = s.gateway();
-        QVERIFY(dm.ExecLstSql({Sql("INSERT INTO shop (name) VALUES (?)", {"甲"}),
-                               Sql("INSERT INTO shop (name) VALUES (?)", {"乙"})}, true));
+        QVERIFY(dm.writeAll({Sql("INSERT INTO shop (name) VALUES (?)", {"甲"}), Sql("INSERT INTO shop (name) VALUES (?)", {"乙"})}));
 
-        ResultSet *first = dm.GetDB(Sql("SELECT name FROM shop ORDER BY id"), true);
+        Result<ResultSet> first = dm.query(Sql("SELECT name FROM shop ORDER BY id"));
         QVERIFY(first);
         QCOMPARE(first->recordCount(), 2);
         QCOMPARE(first->text("NAME"), QStringLiteral("甲"));
 
-        // GetDB1 reads beside an open GetDB result.
-        ResultSet *second = dm.GetDB1(Sql("SELECT count(*) AS n FROM shop"));
-        QVERIFY(second);
-        QCOMPARE(second->integer("n"), 2);
+        // Later reads of every kind leave a kept result as it was.
+        Result<ResultSet> second = dm.query(Sql("SELECT count(*) AS n FROM shop"));
+        QVERIFY(dm.queryReported(Sql("SELECT name FROM shop WHERE name = ?", {"乙"})));
+        QVERIFY(dm.queryKnowledge(Sql("SELECT count(*) AS n FROM ai_tcm.syn")));
+        QVERIFY(dm.queryLocal(Sql("SELECT count(*) AS n FROM aliases"), 1));
         first->next();
         QCOMPARE(first->text("name"), QStringLiteral("乙"));
-
-        // The next GetDB ends both.
-        ResultSet *third = dm.GetDB(Sql("SELECT name FROM shop WHERE name = ?", {"甲"}), true);
-        QVERIFY(third);
-        QVERIFY(!second->isOpen());
-        QVERIFY(second->eof());
-        QCOMPARE(third->recordCount(), 1);
-
-        // A knowledge read does not touch the clinic results.
-        QVERIFY(dm.GetDBAPI(Sql("SELECT count(*) AS n FROM ai_tcm.syn")));
-        QCOMPARE(third->text("name"), QStringLiteral("甲"));
+        QCOMPARE(second->integer("n"), 2);
 
         // An empty answer is a result, not a failure.
-        ResultSet *empty = dm.GetDB(Sql("SELECT name FROM shop WHERE id < 0"), true);
+        Result<ResultSet> empty = dm.queryReported(Sql("SELECT name FROM shop WHERE id < 0"));
         QVERIFY(empty);
         QVERIFY(empty->eof());
         QVERIFY(s.errors().reports.isEmpty());
+    }
+
+    // The dialect's row limits, as each server runs them.
+    void rowLimitsAnswerTheFirstRows()
+    {
+        CY_SCRATCH_SERVER(s);
+        TDMServer &dm = s.gateway();
+        QVERIFY(dm.writeAll({Sql("INSERT INTO shop (name) VALUES ('甲'), ('乙'), ('丙')")}));
+        const Dialect &dialect = dm.centralDialect();
+        const QString select = QStringLiteral("SELECT name FROM shop ORDER BY id DESC");
+        Result<ResultSet> two = dm.query(Sql(dialect.limited(select, 2)));
+        QVERIFY2(two, qPrintable(two.error()));
+        QCOMPARE(two->recordCount(), 2);
+        QCOMPARE(two->text("name"), QStringLiteral("丙"));
+        Result<ResultSet> bound = dm.query(Sql(dialect.limitedByParameter(select), {1}));
+        QVERIFY2(bound, qPrintable(bound.error()));
+        QCOMPARE(bound->recordCount(), 1);
+        QCOMPARE(bound->text("name"), QStringLiteral("丙"));
+
+        // The local knowledge file is read with its own dialect.
+        const int tag = 1;
+        Result<ResultSet> local = dm.queryLocal(Sql(dm.localDialect(tag).limited(QStringLiteral("SELECT id FROM aliases"), 0)), tag);
+        QVERIFY2(local, qPrintable(local.error()));
+        QVERIFY(local->eof());
     }
 
     void valuesAreStoredVerbatim_data()
@@ -68,13 +83,13 @@ private Q_SLOTS:
         QFETCH(QString, value);
         CY_SCRATCH_SERVER(s);
         TDMServer &dm = s.gateway();
-        QVERIFY(dm.ExecSql(Sql("INSERT INTO [user] (shopId, userid, name, pwd) VALUES (?, ?, ?, ?)", {1, "13800000000", value, value}), true));
-        ResultSet *rs = dm.GetDB(Sql("SELECT name, pwd FROM [user] WHERE name = ?", {value}), true);
+        QVERIFY(dm.write(Sql("INSERT INTO [user] (shopId, userid, name, pwd) VALUES (?, ?, ?, ?)", {1, "13800000000", value, value})));
+        Result<ResultSet> rs = dm.query(Sql("SELECT name, pwd FROM [user] WHERE name = ?", {value}));
         QVERIFY(rs);
         QCOMPARE(rs->recordCount(), 1);
         QCOMPARE(rs->text("name"), value);
         QCOMPARE(rs->text("pwd"), value);
-        QVERIFY(dm.GetDB(Sql("SELECT count(*) AS n FROM shop"), true));
+        QVERIFY(dm.query(Sql("SELECT count(*) AS n FROM shop")));
     }
 
     void statementListIsAllOrNothing()
@@ -86,25 +101,26 @@ private Q_SLOTS:
             Sql("INSERT INTO version (version, flag) VALUES (?, ?)", {"V1", 2}),
             Sql("INSERT INTO no_such_table (x) VALUES (?)", {1}),
         };
-        QVERIFY(!dm.ExecLstSql(failing, true));
-        QVERIFY(!dm.lastError().isEmpty());
+        const Result<void> failed = dm.writeAll(failing);
+        QVERIFY(!failed);
+        QVERIFY(!failed.error().isEmpty());
         QVERIFY(s.errors().reports.isEmpty()); // writes leave reporting to the caller
 
-        ResultSet *rs = dm.GetDB(Sql("SELECT (SELECT count(*) FROM shop) AS shops, (SELECT count(*) FROM version) AS versions"), true);
+        Result<ResultSet> rs = dm.query(Sql("SELECT (SELECT count(*) FROM shop) AS shops, (SELECT count(*) FROM version) AS versions"));
         QVERIFY(rs);
         QCOMPARE(rs->integer("shops"), 0);
         QCOMPARE(rs->integer("versions"), 0);
 
-        QVERIFY(dm.ExecLstSql({}, true));
-        QVERIFY(dm.ExecLstSql({Sql(""), Sql("INSERT INTO shop (name) VALUES (?)", {"二"}), Sql("  ")}, true));
-        rs = dm.GetDB(Sql("SELECT name FROM shop"), true);
+        QVERIFY(dm.writeAll({}));
+        QVERIFY(dm.writeAll({Sql(""), Sql("INSERT INTO shop (name) VALUES (?)", {"二"}), Sql("  ")}));
+        rs = dm.query(Sql("SELECT name FROM shop"));
         QVERIFY(rs);
         QCOMPARE(rs->recordCount(), 1);
 
         // The outpatient number is unique across workstations.
         const QList<Sql> visit{Sql("INSERT INTO his_reg_a (outpatNum, shopId, patId) VALUES (?, ?, ?)", {"261214_00001120000", 1, 1})};
-        QVERIFY(dm.ExecLstSql(visit, true));
-        QVERIFY(!dm.ExecLstSql(visit, true));
+        QVERIFY(dm.writeAll(visit));
+        QCOMPARE(dm.writeAll(visit).failure().kind, Failure::Kind::UniqueViolation);
     }
 
     // What the records screens rely on: the id of a new row, the number of rows
@@ -163,43 +179,23 @@ private Q_SLOTS:
     {
         CY_SCRATCH_SERVER(s);
         TDMServer &dm = s.gateway();
-        ResultSet *inserted = dm.GetDB(Sql("INSERT INTO his_reg_a (outpatNum, shopId, patId) VALUES (?, ?, ?) RETURNING id",
-                                           {"n1", 7, 3}), true);
+        const Result<qint64> inserted = dm.insert(Sql("INSERT INTO his_reg_a (outpatNum, shopId, patId) VALUES (?, ?, ?)", {"n1", 7, 3}), "id");
         QVERIFY(inserted);
-        QVERIFY(inserted->integer("id") > 0);
+        QVERIFY(*inserted > 0);
 
         const QDate today = QDate::currentDate();
-        ResultSet *rs = dm.GetDB(Sql("SELECT outpatNum, wrDate FROM his_reg_a WHERE shopId = ? AND wrDate >= ? AND wrDate < ?",
-                                     {7, today, today.addDays(1)}), true);
+        Result<ResultSet> rs = dm.query(Sql("SELECT outpatNum, wrDate FROM his_reg_a WHERE shopId = ? AND wrDate >= ? AND wrDate < ?",
+                                            {7, today, today.addDays(1)}));
         QVERIFY(rs);
         QCOMPARE(rs->recordCount(), 1);
         const QDateTime stamped = rs->dateTime("wrDate");
         QVERIFY(stamped.isValid());
         QVERIFY(qAbs(stamped.secsTo(QDateTime::currentDateTime())) < 120);
 
-        QVERIFY(dm.ExecSql(Sql("INSERT INTO pat (shopId, name, wrDate, tel1) VALUES (?, ?, ?, ?)", {7, "张三", today, 1234}), true));
-        rs = dm.GetDB(Sql("SELECT name FROM pat WHERE shopId = ? AND wrDate >= ? AND tel1 = ?", {7, today, 1234}), true);
+        QVERIFY(dm.write(Sql("INSERT INTO pat (shopId, name, wrDate, tel1) VALUES (?, ?, ?, ?)", {7, "张三", today, 1234})));
+        rs = dm.query(Sql("SELECT name FROM pat WHERE shopId = ? AND wrDate >= ? AND tel1 = ?", {7, today, 1234}));
         QVERIFY(rs);
         QCOMPARE(rs->recordCount(), 1);
-    }
-
-    void formulaGroupSlotCarriesItsPrimaryFinding()
-    {
-        CY_SCRATCH_SERVER(s);
-        TDMServer &dm = s.gateway();
-        QVERIFY(dm.ExecSql(Sql("INSERT INTO ai_tcm.pre_herb_grp (id, symId, type, symLen) VALUES (?, ?, ?, ?)", {1, 42, 8, 3}), true));
-        ResultSet *rs = dm.getDBAPIPreHerbGrp(Sql("SELECT id FROM ai_tcm.pre_herb_grp WHERE symId = ? ORDER BY symLen DESC", {42}), 42);
-        QVERIFY(rs);
-        QCOMPARE(rs, dm.qryPreHerbGrp());
-        QCOMPARE(rs->tag(), 42);
-        rs->next();
-        QVERIFY(rs->eof());
-        rs->first();
-        QCOMPARE(rs->integer("id"), 1);
-
-        QVERIFY(!dm.getDBAPIPreHerbGrp(Sql("SELECT id FROM ai_tcm.no_such_table"), 43));
-        QCOMPARE(dm.qryPreHerbGrp()->tag(), 0);
-        QVERIFY(!dm.qryPreHerbGrp()->isOpen());
     }
 
     void failedReadsAreReported()
@@ -207,27 +203,29 @@ private Q_SLOTS:
         CY_SCRATCH_SERVER(s);
         TDMServer &dm = s.gateway();
         using Style = ErrorSink::Style;
-        QVERIFY(!dm.GetDB(Sql("SELECT x FROM nowhere"), true));
-        QVERIFY(!dm.GetDB1(Sql("SELECT x FROM nowhere")));
-        QVERIFY(!dm.GetDBAPI(Sql("SELECT x FROM ai_tcm.nowhere")));
-        QVERIFY(!dm.GetDB_Loc(Sql("SELECT x FROM nowhere"), 1));
+        const Result<ResultSet> quiet = dm.query(Sql("SELECT x FROM nowhere"));
+        QVERIFY(!quiet);
+        QVERIFY(quiet.error().contains(QLatin1String("nowhere")));
+        QVERIFY(s.errors().reports.isEmpty()); // store reads leave the message to their caller
+        QVERIFY(!dm.queryReported(Sql("SELECT x FROM nowhere")));
+        QVERIFY(!dm.queryKnowledge(Sql("SELECT x FROM ai_tcm.nowhere")));
+        QVERIFY(!dm.queryLocal(Sql("SELECT x FROM nowhere"), 1));
         const auto &r = s.errors().reports;
-        QCOMPARE(r.size(), 4);
+        QCOMPARE(r.size(), 3);
         QCOMPARE(r[0], qMakePair(TDMServer::NetworkErrorText, Style::MessageBox));
         QCOMPARE(r[1], qMakePair(TDMServer::NetworkErrorText, Style::StandardDialog));
-        QCOMPARE(r[2], qMakePair(TDMServer::NetworkErrorText, Style::StandardDialog));
         // Local reads show the database's own text.
-        QVERIFY2(r[3].first.contains(QLatin1String("nowhere")), qPrintable(r[3].first));
-        QCOMPARE(r[3].second, Style::StandardDialog);
+        QVERIFY2(r[2].first.contains(QLatin1String("nowhere")), qPrintable(r[2].first));
+        QCOMPARE(r[2].second, Style::StandardDialog);
 
         // The Access form of the knowledge is chosen by any tag but 1; here it is absent:
         // said once, by its name, in words the user can act on.
-        QVERIFY(!dm.GetDB_Loc(Sql("SELECT id FROM aliases"), 2));
-        QVERIFY(!dm.GetDB_Loc(Sql("SELECT id FROM aliases"), 2));
-        QCOMPARE(r.size(), 5);
+        QVERIFY(!dm.queryLocal(Sql("SELECT id FROM aliases"), 2));
+        QVERIFY(!dm.queryLocal(Sql("SELECT id FROM aliases"), 2));
+        QCOMPARE(r.size(), 4);
         QCOMPARE(r.last().first, QStringLiteral("缺少数据文件 loc.mdb，请重新安装程序或与服务商联系"));
         // The SQLite form answers.
-        QVERIFY(dm.GetDB_Loc(Sql("SELECT id FROM aliases"), 1));
+        QVERIFY(dm.queryLocal(Sql("SELECT id FROM aliases"), 1));
 
         // Without cy.db, the opening and every later read make one message.
         QTemporaryDir empty;
@@ -235,8 +233,8 @@ private Q_SLOTS:
         config.localSqliteFile = empty.filePath(QStringLiteral("cy.db"));
         testsupport::RecordingErrorSink errors;
         TDMServer withoutKnowledge(config, errors);
-        QVERIFY(!withoutKnowledge.GetDB_Loc(Sql("SELECT id FROM aliases"), 1));
-        QVERIFY(!withoutKnowledge.GetDB_Loc(Sql("SELECT id FROM syn"), 1));
+        QVERIFY(!withoutKnowledge.queryLocal(Sql("SELECT id FROM aliases"), 1));
+        QVERIFY(!withoutKnowledge.queryLocal(Sql("SELECT id FROM syn"), 1));
         QCOMPARE(errors.messages(), QStringList{QStringLiteral("缺少数据文件 cy.db，请重新安装程序或与服务商联系")});
         QVERIFY(!QFileInfo::exists(config.localSqliteFile));
     }
@@ -251,9 +249,10 @@ private Q_SLOTS:
             config.central.sqliteDir += QStringLiteral("/missing");
         testsupport::RecordingErrorSink errors;
         TDMServer dm(config, errors);
-        QVERIFY(!dm.GetDB(Sql("SELECT id FROM shop"), true));
-        QVERIFY(!dm.ExecSql(Sql("INSERT INTO shop (name) VALUES (?)", {"x"}), true));
-        QVERIFY(!dm.ExecLstSql({Sql("INSERT INTO shop (name) VALUES (?)", {"x"})}, true));
+        QVERIFY(!dm.queryReported(Sql("SELECT id FROM shop")));
+        QVERIFY(!dm.query(Sql("SELECT id FROM shop")));
+        QVERIFY(!dm.write(Sql("INSERT INTO shop (name) VALUES (?)", {"x"})));
+        QVERIFY(!dm.writeAll({Sql("INSERT INTO shop (name) VALUES (?)", {"x"})}));
         QCOMPARE(errors.messages(), QStringList{TDMServer::NetworkErrorText});
     }
 
@@ -263,7 +262,7 @@ private Q_SLOTS:
         if (!s.isPostgres())
             QSKIP("an embedded server cannot drop its connection");
         TDMServer &dm = s.gateway();
-        QVERIFY(dm.GetDB(Sql("SELECT 1 AS one"), true));
+        QVERIFY(dm.query(Sql("SELECT 1 AS one")));
         auto admin = s.connect();
         QString error;
         QVERIFY(admin->open(&error));
@@ -271,11 +270,11 @@ private Q_SLOTS:
         QVERIFY2(admin->exec(kill, Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()",
                                         {s.config().database}), &error), qPrintable(error));
 
-        ResultSet *rs = dm.GetDB(Sql("SELECT 2 AS two"), true);
+        Result<ResultSet> rs = dm.query(Sql("SELECT 2 AS two"));
         QVERIFY(rs);
         QCOMPARE(rs->integer("two"), 2);
         QVERIFY(kill.exec());
-        QVERIFY(dm.ExecLstSql({Sql("INSERT INTO shop (name) VALUES (?)", {"after drop"})}, true));
+        QVERIFY(dm.writeAll({Sql("INSERT INTO shop (name) VALUES (?)", {"after drop"})}));
         QVERIFY(s.errors().reports.isEmpty());
     }
 
@@ -352,9 +351,9 @@ private Q_SLOTS:
             QVERIFY2(Schema(*central, Schema::Target::Central).createArchive(s.config().sqliteDir, 2025, &error), qPrintable(error));
         }
         TDMServer &dm = s.gateway();
-        QVERIFY(dm.ExecSql(Sql("INSERT INTO tcm_2025.his_reg_a (outpatNum, shopId, patId, wrDate) VALUES (?, ?, ?, ?)",
-                               {"250301_00001090000", 1, 5, QDateTime(QDate(2025, 3, 1), QTime(9, 0))}), true));
-        ResultSet *rs = dm.GetDB(Sql("SELECT outpatNum, wrDate FROM tcm_2025.his_reg_a WHERE patId = ?", {5}), true);
+        QVERIFY(dm.write(Sql("INSERT INTO tcm_2025.his_reg_a (outpatNum, shopId, patId, wrDate) VALUES (?, ?, ?, ?)",
+                             {"250301_00001090000", 1, 5, QDateTime(QDate(2025, 3, 1), QTime(9, 0))})));
+        Result<ResultSet> rs = dm.query(Sql("SELECT outpatNum, wrDate FROM tcm_2025.his_reg_a WHERE patId = ?", {5}));
         QVERIFY(rs);
         QCOMPARE(rs->text("outpatNum"), QStringLiteral("250301_00001090000"));
         QCOMPARE(rs->dateTime("wrDate"), QDateTime(QDate(2025, 3, 1), QTime(9, 0)));

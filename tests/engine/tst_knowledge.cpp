@@ -59,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(kb.LoadData(dm));
         QCOMPARE(kb.syndromes().MaxId(), 0);
 
-        QVERIFY(dm.ExecLstSql({synRow(30, 1), synRow(10, 1), synRow(20, 0), synRow(40, 1, QVariant())}, true));
+        QVERIFY(dm.writeAll({synRow(30, 1), synRow(10, 1), synRow(20, 0), synRow(40, 1, QVariant())}));
         QVERIFY(kb.LoadData(dm));
         const QList<TDisease> &t = kb.syndromes().DiseaseStuc();
         QCOMPARE(kb.syndromes().MaxId(), 3);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(result.candidates[0].SymWeight, 40);
 
         // A loaded table is kept.
-        QVERIFY(dm.ExecSql(synRow(50, 1), true));
+        QVERIFY(dm.write(synRow(50, 1)));
         QVERIFY(kb.LoadData(dm));
         QCOMPARE(kb.syndromes().MaxId(), 3);
         QVERIFY(s.errors().reports.isEmpty());
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void failedReadLoadsNothing()
     {
         CY_SCRATCH_SERVER(s);
-        QVERIFY(s.gateway().ExecSql(Sql("DROP TABLE ai_tcm.syn"), true));
+        QVERIFY(s.gateway().write(Sql("DROP TABLE ai_tcm.syn")));
         KnowledgeBase kb;
         QVERIFY(!kb.LoadData(s.gateway()));
         QCOMPARE(kb.syndromes().MaxId(), 0);
@@ -116,9 +116,8 @@ private Q_SLOTS:
         CY_SCRATCH_SERVER(s);
         TDMServer &dm = s.gateway();
         const auto insert = [&](int id, int symId) {
-            return dm.ExecSql(Sql("INSERT INTO ai_tcm.pre_herb_grp (id,symId,type,pre,herIds,symLen) VALUES (?,?,?,?,?,?)",
-                                  {id, symId, 9, "方", "1,桂枝,9,g", id}),
-                              true);
+            return dm.write(Sql("INSERT INTO ai_tcm.pre_herb_grp (id,symId,type,pre,herIds,symLen) VALUES (?,?,?,?,?,?)",
+                                  {id, symId, 9, "方", "1,桂枝,9,g", id}));
         };
         QVERIFY(insert(1, 7));
         CatalogHerbGroups source(dm);
@@ -139,6 +138,16 @@ private Q_SLOTS:
         QVERIFY(GetHerbGrp(source, QString(), {}, collect));
         QCOMPARE(groups.size(), 2);
         QVERIFY(s.errors().reports.isEmpty());
+
+        // A failed read is told and shows nothing; it is not kept as the finding's groups.
+        dm.setCentralFaultPlan([](const QString &) { return DbConnection::Fault::Fail; });
+        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect));
+        dm.setCentralFaultPlan({});
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(s.errors().messages(), QStringList{TDMServer::NetworkErrorText});
+        QVERIFY(insert(3, 8));
+        QVERIFY(GetHerbGrp(source, QStringLiteral("8"), {}, collect));
+        QCOMPARE(shown(groups.mid(2)), QStringLiteral("2:3"));
     }
 
     void aliasesLoadAndLookUp()

@@ -23,8 +23,8 @@ GeneratedKnowledge::GeneratedKnowledge(int syndromes, int aliases)
                      d.CardinalSymptom, d.SymModIdStr, d.Dep1, d.Dep2, d.DecWeightSymIdStr, d.MatchModFlagStr, d.Tre,
                      d.Pre, d.AcuId, d.reference});
     }
-    if (!dm.ExecLstSql(rows, true))
-        qFatal("syndromes: %s", qPrintable(dm.lastError()));
+    if (Result<void> written = dm.writeAll(rows); !written)
+        qFatal("syndromes: %s", qPrintable(written.error()));
 
     auto local = DbConnection::localSqlite(m_server.paths().localSqliteFile(), false);
     Result<Transaction> work = Transaction::begin(*local);

@@ -20,21 +20,15 @@ class FileHerbGroups : public HerbGroupSource
 public:
     explicit FileHerbGroups(QString file) : m_file(std::move(file)) {}
 
-    ResultSet *groupsFor(int primaryId) override
+    std::optional<ResultSet> groupsFor(int primaryId) override
     {
-        std::optional<ResultSet> rows =
-                knowledgefiles::read(m_file, herbGroupStatement(QStringLiteral("pre_herb_grp"), primaryId), &error);
-        if (!rows)
-            return nullptr;
-        m_rows = std::move(*rows);
-        return &m_rows;
+        return knowledgefiles::read(m_file, herbGroupStatement(QStringLiteral("pre_herb_grp"), primaryId), &error);
     }
 
     QString error;
 
 private:
     QString m_file;
-    ResultSet m_rows;
 };
 
 QJsonObject groupJson(const HerbGroup &g)

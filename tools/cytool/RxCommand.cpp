@@ -80,7 +80,7 @@ int runRx(const QStringList &args)
     AliasList aliases;
     HerbPriceCatalogue catalogue;
     HerbRules rules;
-    ResultSet *aliasRows = inst.db.GetDB_Loc(AliasList::loadStatement(), sqliteTag);
+    Result<ResultSet> aliasRows = inst.db.queryLocal(AliasList::loadStatement(), sqliteTag);
     if (!aliasRows)
         return cli::fail(RxName, QStringLiteral("the local knowledge could not be read"));
     aliases.appendRows(*aliasRows, [&inst](const QString &stored) { return inst.cipher.DeCrypt(stored); });

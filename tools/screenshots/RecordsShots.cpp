@@ -41,8 +41,9 @@ bool shootRecords(ShotSheet &sheet)
     TRegListFrm &list = workstation.openVisitList();
     bool ok = sheet.save(&list, QStringLiteral("records-visit-list"));
 
-    const Result<ResultSet> often = workstation.session().db().query(
-        Sql("SELECT patId, count(*) AS n FROM his_reg_a GROUP BY patId ORDER BY n DESC, patId LIMIT 1"));
+    TDMServer &db = workstation.session().db();
+    const Result<ResultSet> often =
+        db.query(Sql(db.centralDialect().limited("SELECT patId, count(*) AS n FROM his_reg_a GROUP BY patId ORDER BY n DESC, patId", 1)));
     if (!often || often->eof())
         return false;
     list.close();
