@@ -149,16 +149,7 @@ void Workstation::wireOrders()
 {
     m_orders = std::make_unique<PrescriptionOrders>(m_session);
     FindingsModel &findings = m_consultation->findings();
-    m_orders->setFindingSource([&findings] {
-        QSet<QString> ids;
-        for (analysis::Area area : analysis::Areas) {
-            if (area == analysis::Area::Diagnosis) // syndromes and diagnoses are no findings a herb is taboo for
-                continue;
-            for (const analysis::Finding &f : findings.area(area))
-                ids.insert(f.id);
-        }
-        return ids;
-    });
+    m_orders->setFindingSource([&findings] { return findings.tabooFindingIds(); });
     QObject::connect(&findings, &FindingsModel::changed, m_orders.get(), &PrescriptionOrders::recheck);
     m_consultation->setOrderForms(m_orders.get());
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
@@ -258,14 +249,12 @@ TRegAddFrm &Workstation::openRegistration()
         m_registration = std::make_unique<records::RegistrationForm>(m_session);
         m_registrationDialog = new TRegAddFrm(m_session, *m_registration, m_main.get());
         m_registrationDialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        QObject::connect(m_registration.get(), &records::RegistrationForm::registered, m_main.get(),
-                         [this](const QString &outpatNum, qint64 doctorId) {
-                             // A visit registered for another doctor stays at the desk.
-                             if (doctorId == 0 || doctorId == m_session.login().UserId.toLongLong())
-                                 m_visit->takeOver(outpatNum);
-                             if (m_visitListWindow && m_visitListWindow->isVisible())
-                                 m_visitList->listDay(m_visitList->today());
-                         });
+        QObject::connect(m_registration.get(), &records::RegistrationForm::registered, m_main.get(), [this] {
+            if (m_visitListWindow && m_visitListWindow->isVisible())
+                m_visitList->listDay(m_visitList->today());
+        });
+        QObject::connect(m_registration.get(), &records::RegistrationForm::takeOverRequested, m_main.get(),
+                         [this](const QString &outpatNum) { m_visit->takeOver(outpatNum); });
     }
     m_registrationDialog->FromType = 1;
     m_registrationDialog->uptTag = 0;
