@@ -1,7 +1,7 @@
 #include "app/TMainWinFrm.h"
 
+#include "app/FunctionMenu.h"
 #include "data/AppSettings.h"
-#include "session/Rights.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GridColumns.h"
 #include "widgets/Look.h"
@@ -11,12 +11,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -75,8 +73,6 @@ ClickLabel *chromeButton(const QString &name, QWidget *parent, look::Role role =
 
 } // namespace
 
-const QString TMainWinFrm::NotAvailableText = QStringLiteral("该功能尚未开放");
-
 TMainWinFrm::TMainWinFrm(ClinicSession &session, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_session(session)
@@ -102,7 +98,6 @@ TMainWinFrm::TMainWinFrm(ClinicSession &session, QWidget *parent)
     pnlLoadData = new StartupLoadPanel(this);
     pnlLoadData->hide();
 
-    connect(&m_session, &ClinicSession::loginChanged, this, &TMainWinFrm::showLogin);
     qApp->installEventFilter(this);
 }
 
@@ -262,7 +257,7 @@ void TMainWinFrm::buildWorkArea()
             if (const auto action = m_barActions.value(buttonName))
                 action();
             else
-                ShowMessage(NotAvailableText);
+                ShowMessage(FunctionMenu::NotAvailableText);
         });
     }
     pnlPrCurr = new QWidget(pnlPrBar);
@@ -331,84 +326,11 @@ void TMainWinFrm::buildWorkArea()
 
 void TMainWinFrm::buildMenu()
 {
-    pm = new QMenu(this);
-    pm->setObjectName(QStringLiteral("pm"));
-    pm->setToolTipsVisible(true);
+    pm = new FunctionMenu(m_session, this);
     // Closed with the pointer resting on ☰, the menu stays closed until the pointer leaves it.
     connect(pm, &QMenu::aboutToHide, this, [this] {
         m_menuOpensOnHover = !imgSet->rect().contains(imgSet->mapFromGlobal(QCursor::pos()));
     });
-    auto item = [this](QMenu *menu, const QString &name, const QString &caption) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, name] { runMenuItem(name); });
-        return action;
-    };
-    auto separator = [](QMenu *menu, const QString &name) { menu->addSeparator()->setObjectName(name); };
-
-    item(pm, QStringLiteral("nRegList"), QStringLiteral("就诊记录"))->setToolTip(QStringLiteral("诊疗/理疗"));
-    separator(pm, QStringLiteral("N17"));
-    item(pm, QStringLiteral("N11"), QStringLiteral("中药/针灸价格设置"));
-    separator(pm, QStringLiteral("N8"));
-    item(pm, QStringLiteral("N2"), QStringLiteral("修改密码"));
-    separator(pm, QStringLiteral("N5"));
-    nUser = pm->addAction(QString());
-    nUser->setObjectName(QStringLiteral("nUser"));
-    item(pm, QStringLiteral("N1"), QStringLiteral("帮助"));
-    QMenu *other = pm->addMenu(QStringLiteral("其他"));
-    other->setObjectName(QStringLiteral("N6"));
-    other->menuAction()->setObjectName(QStringLiteral("N6"));
-    item(other, QStringLiteral("N3"), QStringLiteral("医疗机构"));
-    item(other, QStringLiteral("nUser1"), QStringLiteral("就诊记录"));
-    item(other, QStringLiteral("N9"), QStringLiteral("收费"));
-    item(other, QStringLiteral("N12"), QStringLiteral("药房管理"));
-    item(other, QStringLiteral("N7"), QStringLiteral("员工管理"));
-    item(other, QStringLiteral("nReport"), QStringLiteral("报表"));
-    item(other, QStringLiteral("nBackup"), QStringLiteral("备份数据"));
-    separator(other, QStringLiteral("N4"));
-}
-
-// The menu names the clinic and the user.
-void TMainWinFrm::showLogin()
-{
-    nUser->setText(m_session.login().ShopName + QLatin1Char('/') + m_session.login().UserName);
-}
-
-void TMainWinFrm::GetDrLst(QComboBox *cbb) const
-{
-    for (const TDrInfo &doctor : m_session.doctors()) {
-        TDrInfo item;
-        item.drID = doctor.drID;
-        item.per = doctor.per;
-        cbb->addItem(doctor.drName, QVariant::fromValue(item));
-    }
-}
-
-void TMainWinFrm::SetPnlRgn(QWidget *pnl) { look::roundCorners(pnl, 5); }
-
-void TMainWinFrm::SetEdtRgn(QObject *edt)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(edt))
-        look::roundCorners(edit, 6);
-}
-
-void TMainWinFrm::SetPnlBtnBgColor(QObject *pnl, int tag)
-{
-    if (auto *widget = qobject_cast<QWidget *>(pnl))
-        look::setHot(widget, tag == 1);
-}
-
-void TMainWinFrm::SetPBM(QWidget *pnl, const QString &tit, int tag)
-{
-    if (tag != 0) {
-        pnl->hide();
-        return;
-    }
-    if (auto *label = qobject_cast<QLabel *>(pnl); label && !tit.isEmpty())
-        label->setText(tit);
-    pnl->show();
-    pnl->raise();
-    pnl->repaint();
 }
 
 void TMainWinFrm::SetTitBgColor(QObject *obj)
@@ -466,7 +388,6 @@ void TMainWinFrm::setOrderTabCaption(OrderPage page, const QString &caption)
 
 void TMainWinFrm::setOrderTabShown(OrderPage page, bool shown) { arrPnlPr[int(page)]->setVisible(shown); }
 
-QString TMainWinFrm::orderTabCaption(OrderPage page) const { return arrPnlPr[int(page)]->text(); }
 void TMainWinFrm::dockOptionPanel(OptionPage page, QWidget *panel) { fill(optionPageWidget(page), panel); }
 void TMainWinFrm::dockLookupList(QWidget *list) { pnlS1->layout()->addWidget(list); }
 
@@ -514,11 +435,6 @@ QWidget *TMainWinFrm::optionPageWidget(OptionPage page) const { return pg->widge
 
 void TMainWinFrm::setStartupLoaders(StartupLoaders loaders) { pnlLoadData->setLoaders(std::move(loaders)); }
 
-void TMainWinFrm::setMenuAction(const QString &itemName, std::function<void()> action)
-{
-    m_menuActions.insert(itemName, std::move(action));
-}
-
 void TMainWinFrm::setBarAction(const QString &buttonName, std::function<void()> action)
 {
     m_barActions.insert(buttonName, std::move(action));
@@ -528,32 +444,6 @@ void TMainWinFrm::openFunctionMenu()
 {
     if (!pm->isVisible())
         pm->popup(imgSet->mapToGlobal(QPoint(0, imgSet->height())));
-}
-
-void TMainWinFrm::runMenuItem(const QString &itemName)
-{
-    if (itemName == QLatin1String("N11"))
-        return runGuardedMenuItem(itemName, {rights::PriceMaintenance});
-    if (itemName == QLatin1String("N7") || itemName == QLatin1String("nBackup"))
-        return runGuardedMenuItem(itemName, {rights::StaffManagement});
-    if (itemName == QLatin1String("nReport"))
-        return runGuardedMenuItem(itemName, {rights::DailyReport, rights::YearlyReport});
-    if (const auto action = m_menuActions.value(itemName))
-        action();
-    else
-        ShowMessage(NotAvailableText);
-}
-
-void TMainWinFrm::runGuardedMenuItem(const QString &itemName, const QStringList &anyOf)
-{
-    if (std::none_of(anyOf.begin(), anyOf.end(), [this](const QString &right) { return m_session.holds(right); })) {
-        ShowMessage(QStringLiteral("没有权限"));
-        return;
-    }
-    if (const auto action = m_menuActions.value(itemName))
-        action();
-    else
-        ShowMessage(NotAvailableText);
 }
 
 void TMainWinFrm::placeAtRightEdge(QWidget *dialog) const

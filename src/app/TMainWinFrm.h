@@ -1,3 +1,4 @@
+// 主窗口 — renders `ClinicSession`
 #pragma once
 
 #include "app/StartupLoadPanel.h"
@@ -11,10 +12,9 @@
 #include <functional>
 
 class ClickLabel;
-class QComboBox;
+class FunctionMenu;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QStackedWidget;
 class QTableView;
 
@@ -31,32 +31,8 @@ public:
     // Pages of pg, in the order of the option titles pnlTit1..pnlTit7.
     enum class OptionPage { Zhusu, WZ, WenZhi, Sym, Tongue, Pulse, Gynecology };
 
-    static const QString NotAvailableText; // "该功能尚未开放"
-
     explicit TMainWinFrm(ClinicSession &session, QWidget *parent = nullptr);
     ~TMainWinFrm() override;
-
-    ClinicSession &session() const { return m_session; }
-
-    // The shared state lives in the session; these names are kept for the shell.
-    const LoginState &login() const { return m_session.login(); }
-    bool webSql() const { return m_session.webSql(); }
-    int SqlLiteTag() const { return m_session.sqlLiteTag(); }
-    KnowledgeBase &knowledge() { return m_session.knowledge(); }
-    HerbPriceCatalogue &LstHerbPrice() { return m_session.prices(); }
-    const QList<TDrInfo> &lstDr() const { return m_session.doctors(); }
-    bool GetDrInfo() { return m_session.loadDoctors(); }
-    QString GetDr(const QString &drId) const { return m_session.doctorName(drId); }
-    // Fills a combo box with the clinic's users (their ids and commission strings as item data).
-    void GetDrLst(QComboBox *cbb) const;
-
-    // Drawing routines shared by the program's windows.
-    static void SetPnlRgn(QWidget *pnl);
-    static void SetEdtRgn(QObject *edt);
-    static void SetPnlBtnBgColor(QObject *pnl, int tag);
-    static void SetPBM(QWidget *pnl, const QString &tit, int tag);
-    void SetTitBgColor(QObject *obj);
-    void SetBgColor();
 
     // Places for the screens of the work area; each takes one call.
     void dockPatientBar(QWidget *bar);
@@ -68,27 +44,21 @@ public:
     // The order tabs of the prescription bar (pnlPR1..pnlPr5).
     void setOrderTabCaption(OrderPage page, const QString &caption);
     void setOrderTabShown(OrderPage page, bool shown);
-    QString orderTabCaption(OrderPage page) const;
     void dockOptionPanel(OptionPage page, QWidget *panel);
     // The result list of the knowledge lookup, under the lookup box edtS.
     void dockLookupList(QWidget *list);
     // Runs once, in the start-up loading, before the data is loaded: creates and docks the screens.
     void addWorkAreaBuilder(std::function<void(TMainWinFrm &)> builder);
     void showOrderPage(OrderPage page);
-    void showOptionPage(OptionPage page);
     // Shows the knowledge lookup's list panel pnlS1 on top; Panel2Click hides it and empties edtS.
     void showLookupList();
-    void Panel2Click();
     OrderPage currentOrderPage() const;
 
     void setStartupLoaders(StartupLoaders loaders);
     StartupLoadPanel *loadPanel() const { return pnlLoadData; }
 
-    // The function menu pm. A menu item without an action says the function is
-    // not available yet; "员工管理", "中药/针灸价格设置", "报表" and "备份数据" check
-    // the user's rights first.
-    QMenu *functionMenu() const { return pm; }
-    void setMenuAction(const QString &itemName, std::function<void()> action);
+    // The function menu pm; its entries come from the workstation's table.
+    FunctionMenu *functionMenu() const { return pm; }
     void openFunctionMenu();
 
     // The action buttons of the prescription bar (imgBtnClear, imgBtnBL, imgBtnComp,
@@ -101,15 +71,11 @@ public:
     // Grids whose column widths are kept in section COLW when the program ends
     // (SetParamHerbLst and fmuCol; an absent grid stores an empty value).
     void rememberColumnWidths(const QString &key, QTableView *grid);
-    void storeColumnWidths() const;
 
-    // 1 fills the work area, 2 is 80 % of the screen, centred.
-    int sizeState() const { return m_sizeState; }
     // The reduced window: 80 % of the screen, centred, but never smaller than the
     // work area needs; the whole available area when the screen is smaller than that.
     static QRect reducedGeometry(const QRect &screen, const QRect &available);
     static constexpr QSize MinimumWorkSize{1280, 720};
-    void toggleSize();
 
 Q_SIGNALS:
     // An option title clicked (pnlTit1Click ...): its page is shown right after.
@@ -131,16 +97,19 @@ private:
     void Init();
     void startupLoading();
     void placeOverlays();
-    void runMenuItem(const QString &itemName);
-    // Runs the item when the user holds one of the rights.
-    void runGuardedMenuItem(const QString &itemName, const QStringList &anyOf);
+    void storeColumnWidths() const;
     bool routeWheel(int delta);
+    // 1 fills the work area, 2 is 80 % of the screen, centred.
     void setSizeState(int state);
+    void toggleSize();
+    void showOptionPage(OptionPage page);
+    void Panel2Click();
+    // Drawing routines of the work area.
+    void SetTitBgColor(QObject *obj);
+    void SetBgColor();
     QWidget *orderPageWidget(OrderPage page) const;
     void showSchemePanel(bool shown);
     QWidget *optionPageWidget(OptionPage page) const;
-
-    void showLogin();
 
     ClinicSession &m_session;
     bool m_shown = false;
@@ -148,7 +117,6 @@ private:
     bool m_menuOpensOnHover = true;
     int m_sizeState = 1;
     QList<std::function<void(TMainWinFrm &)>> m_builders;
-    QHash<QString, std::function<void()>> m_menuActions;
     QHash<QString, std::function<void()>> m_barActions;
     QHash<QString, QPointer<QTableView>> m_widthGrids;
 
@@ -167,8 +135,7 @@ private:
     ClickLabel *imgMax;
     ClickLabel *imgNoraml;
     ClickLabel *pnlClose;
-    QMenu *pm;
-    QAction *nUser;
+    FunctionMenu *pm;
 
     // Work area.
     QWidget *pnlMain;

@@ -7,6 +7,7 @@
 #include "admin/ui/TStaffFrm.h"
 #include "app/ConsultationVisit.h"
 #include "app/FormulaEditorLink.h"
+#include "app/FunctionMenu.h"
 #include "app/OrderPrinting.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
@@ -35,6 +36,7 @@
 #include "rx/ui/TOpe_MFrm.h"
 #include "rx/ui/TPreFrm.h"
 #include "rx/ui/TPre_mfrm.h"
+#include "session/Rights.h"
 #include "widgets/MessageService.h"
 
 #include <QDir>
@@ -150,16 +152,7 @@ void Workstation::wireOrders()
 {
     m_orders = std::make_unique<PrescriptionOrders>(m_session);
     FindingsModel &findings = m_consultation->findings();
-    m_orders->setFindingSource([&findings] {
-        QSet<QString> ids;
-        for (analysis::Area area : analysis::Areas) {
-            if (area == analysis::Area::Diagnosis) // syndromes and diagnoses are no findings a herb is taboo for
-                continue;
-            for (const analysis::Finding &f : findings.area(area))
-                ids.insert(f.id);
-        }
-        return ids;
-    });
+    m_orders->setFindingSource([&findings] { return findings.tabooFindingIds(); });
     QObject::connect(&findings, &FindingsModel::changed, m_orders.get(), &PrescriptionOrders::recheck);
     m_consultation->setOrderForms(m_orders.get());
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
@@ -231,7 +224,7 @@ void Workstation::wirePatients()
     m_patients = std::make_unique<records::PatientPanel>(m_session);
     m_visit = std::make_unique<ConsultationVisit>(m_session, *m_consultation, *m_orders, *m_patients);
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) { main.dockPatientBar(new PatientBar(*m_patients)); });
-    m_main->setBarAction(QStringLiteral("imgBtnComp"), [this] { saveVisit(); });
+    m_main->setBarAction(QStringLiteral("imgBtnComp"), [this] { m_visit->save(); });
     m_main->setBarAction(QStringLiteral("imgBtnClear"), [this] { clearScreen(); });
     m_main->setBarAction(QStringLiteral("imgBtnBL"), [this] {
         if (m_session.patient().PatId == 0)
@@ -239,11 +232,6 @@ void Workstation::wirePatients()
         else
             openRecords(m_session.patient().PatId);
     });
-}
-
-void Workstation::saveVisit()
-{
-    m_visit->save();
 }
 
 // "清空数据": the order forms are cleared with the consultation and name their tabs again.
@@ -259,14 +247,12 @@ TRegAddFrm &Workstation::openRegistration()
         m_registration = std::make_unique<records::RegistrationForm>(m_session);
         m_registrationDialog = new TRegAddFrm(m_session, *m_registration, m_main.get());
         m_registrationDialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        QObject::connect(m_registration.get(), &records::RegistrationForm::registered, m_main.get(),
-                         [this](const QString &outpatNum, qint64 doctorId) {
-                             // A visit registered for another doctor stays at the desk.
-                             if (doctorId == 0 || doctorId == m_session.login().UserId.toLongLong())
-                                 m_visit->takeOver(outpatNum);
-                             if (m_visitListWindow && m_visitListWindow->isVisible())
-                                 m_visitList->listDay(m_visitList->today());
-                         });
+        QObject::connect(m_registration.get(), &records::RegistrationForm::registered, m_main.get(), [this] {
+            if (m_visitListWindow && m_visitListWindow->isVisible())
+                m_visitList->listDay(m_visitList->today());
+        });
+        QObject::connect(m_registration.get(), &records::RegistrationForm::takeOverRequested, m_main.get(),
+                         [this](const QString &outpatNum) { m_visit->takeOver(outpatNum); });
     }
     m_registrationDialog->FromType = 1;
     m_registrationDialog->uptTag = 0;
@@ -320,17 +306,32 @@ TPatMedFrm &Workstation::openRecords(qint64 patId)
     return *m_recordsWindow;
 }
 
+// The function menu in its order: item, caption, the rights of which the user
+// needs one (none: everyone), what it opens (none: not available yet).
+// "其他" takes the entries after it.
 void Workstation::wireMenu()
 {
-    for (const QString item : {"nRegList", "nUser1"})
-        m_main->setMenuAction(item, [this] { openVisitList(); });
-    m_main->setMenuAction(QStringLiteral("N2"), [this] { openPasswordChange(); });
-    m_main->setMenuAction(QStringLiteral("N1"), [this] { m_explanations->open(knowledgepages::HelpPage); });
-    m_main->setMenuAction(QStringLiteral("N11"), [this] { openPrices(); });
-    m_main->setMenuAction(QStringLiteral("N7"), [this] { openStaff(); });
-    m_main->setMenuAction(QStringLiteral("N3"), [this] { openClinicInfo(); });
-    m_main->setMenuAction(QStringLiteral("nReport"), [this] { openReports(); });
-    m_main->setMenuAction(QStringLiteral("nBackup"), [this] { backUp(); });
+    using M = FunctionMenu;
+    const auto visitList = [this] { openVisitList(); };
+    m_main->functionMenu()->setEntries({
+        M::item(QStringLiteral("nRegList"), QStringLiteral("就诊记录"), {}, visitList, QStringLiteral("诊疗/理疗")),
+        M::separator(QStringLiteral("N17")),
+        M::item(QStringLiteral("N11"), QStringLiteral("中药/针灸价格设置"), {rights::PriceMaintenance}, [this] { openPrices(); }),
+        M::separator(QStringLiteral("N8")),
+        M::item(QStringLiteral("N2"), QStringLiteral("修改密码"), {}, [this] { openPasswordChange(); }),
+        M::separator(QStringLiteral("N5")),
+        M::userLabel(QStringLiteral("nUser")),
+        M::item(QStringLiteral("N1"), QStringLiteral("帮助"), {}, [this] { m_explanations->open(knowledgepages::HelpPage); }),
+        M::submenu(QStringLiteral("N6"), QStringLiteral("其他")),
+        M::item(QStringLiteral("N3"), QStringLiteral("医疗机构"), {}, [this] { openClinicInfo(); }),
+        M::item(QStringLiteral("nUser1"), QStringLiteral("就诊记录"), {}, visitList),
+        M::item(QStringLiteral("N9"), QStringLiteral("收费")),
+        M::item(QStringLiteral("N12"), QStringLiteral("药房管理")),
+        M::item(QStringLiteral("N7"), QStringLiteral("员工管理"), {rights::StaffManagement}, [this] { openStaff(); }),
+        M::item(QStringLiteral("nReport"), QStringLiteral("报表"), {rights::DailyReport, rights::YearlyReport}, [this] { openReports(); }),
+        M::item(QStringLiteral("nBackup"), QStringLiteral("备份数据"), {rights::StaffManagement}, [this] { backUp(); }),
+        M::separator(QStringLiteral("N4")),
+    });
 }
 
 TSetParamFrm &Workstation::openPrices()

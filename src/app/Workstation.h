@@ -57,8 +57,6 @@ public:
     FormulaEditorLink &formulas() { return *m_formulas; }
     records::PatientPanel &patients() { return *m_patients; }
     OrderPrinting &printing() { return *m_printing; }
-    // Save of the visit (the save image of the prescription bar).
-    void saveVisit();
     // The front desk's registration dialog (the visit list's "+  登 记").
     TRegAddFrm &openRegistration();
     // The price lists "中药/针灸价格设置".

@@ -174,3 +174,13 @@ QString FindingsModel::GetSymIds() const
     }
     return codes.join(QLatin1Char(','));
 }
+
+QSet<QString> FindingsModel::tabooFindingIds() const
+{
+    QSet<QString> ids;
+    for (Area a : {Area::Disease, Area::Symptom, Area::Tongue, Area::Pulse}) {
+        for (const analysis::Finding &f : area(a))
+            ids.insert(f.id);
+    }
+    return ids;
+}

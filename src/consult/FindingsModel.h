@@ -4,6 +4,7 @@
 #include "engine/Analysis.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -65,6 +66,10 @@ public:
 
     // GetSymIds: the codes of the diseases, symptoms, tongue and pulse findings joined by ",".
     QString GetSymIds() const;
+    // The ids a herb's taboos are checked against: those of the diseases,
+    // symptoms, tongue and pulse findings. Syndromes and diagnoses are no
+    // findings a herb is taboo for, whatever their numbers.
+    QSet<QString> tabooFindingIds() const;
 
     // SymIdsPre: the code list of the last analysis; emptied by clear() and load()
     // so that nothing later sees a previous patient's codes.

@@ -382,7 +382,7 @@ Result<TakenVisit> RecordsService::takeOver(const QString &outpatNum) const
     if (!record)
         return record.failure();
     const bool today = record->opened.date() == m_clock().date();
-    if (today && record->doctorId != 0 && record->doctorId != m_staff.userId)
+    if (today && !m_staff.attends(record->doctorId))
         return Failure{QStringLiteral("这是其他医生的就诊，不能接诊"), Failure::Kind::Refused};
     return TakenVisit{*record, today};
 }

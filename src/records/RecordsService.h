@@ -25,6 +25,10 @@ struct Staff
 {
     qint64 shopId = 0;
     qint64 userId = 0;
+
+    // A visit of this doctor is the user's to take: their own, or one no
+    // doctor has taken yet (0).
+    bool attends(qint64 doctorId) const { return doctorId == 0 || doctorId == userId; }
 };
 
 // A patient of the clinic as the search lists show it.
@@ -122,8 +126,8 @@ public:
     // The patent-medicine order stored with a visit of the clinic.
     Result<StoredPatentOrder> patentMedicineOrder(const QString &outpatNum) const;
     // The one way a visit is taken into the consultation: a visit of today only
-    // by its own doctor (one of no doctor yet by anyone); otherwise a failure of
-    // kind Refused with the user's message.
+    // by a user who attends it (Staff::attends); otherwise a failure of kind
+    // Refused with the user's message.
     Result<TakenVisit> takeOver(const QString &outpatNum) const;
     // The patient's latest visit opened today, if any.
     Result<std::optional<OpenedVisit>> todaysVisit(qint64 patId) const;

@@ -60,10 +60,15 @@ RegistrationForm::RegistrationForm(ClinicSession &session, RecordsService::Clock
 {
 }
 
-RecordsService RegistrationForm::service() const
+Staff RegistrationForm::staff() const
 {
     const LoginState &login = m_session.login();
-    return RecordsService(m_session.db(), m_session.cipher(), {login.ShopId.toLongLong(), login.UserId.toLongLong()}, m_clock);
+    return {login.ShopId.toLongLong(), login.UserId.toLongLong()};
+}
+
+RecordsService RegistrationForm::service() const
+{
+    return RecordsService(m_session.db(), m_session.cipher(), staff(), m_clock);
 }
 
 void RegistrationForm::show(const Result<QList<Patient>> &found)
@@ -134,7 +139,9 @@ std::optional<OpenedVisit> RegistrationForm::registerVisit(const PatientFields &
         return std::nullopt;
     }
     reset();
-    Q_EMIT registered(opened->outpatNum, doctorId);
+    Q_EMIT registered(opened->outpatNum);
+    if (staff().attends(doctorId))
+        Q_EMIT takeOverRequested(opened->outpatNum);
     return *opened;
 }
 

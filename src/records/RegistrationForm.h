@@ -32,7 +32,8 @@ private:
 
 // The registration dialog without its widgets: the two searches, the patient
 // chosen from the grid, and registering a visit for that patient or for a new
-// one with the doctor chosen at the desk (0: none yet, the doctor takes it over).
+// one with the doctor chosen at the desk (0: none yet). A visit the user
+// attends goes on to the consultation; another doctor's stays at the desk.
 class RegistrationForm : public QObject
 {
     Q_OBJECT
@@ -60,9 +61,12 @@ public:
 
 Q_SIGNALS:
     void notice(const QString &message);
-    void registered(const QString &outpatNum, qint64 doctorId);
+    void registered(const QString &outpatNum);
+    // After registered(), for a visit of the user or of no doctor yet.
+    void takeOverRequested(const QString &outpatNum);
 
 private:
+    Staff staff() const;
     RecordsService service() const;
     void show(const Result<QList<Patient>> &found);
 

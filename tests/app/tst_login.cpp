@@ -1,5 +1,6 @@
 // Login, remembered credentials, version check, clinic sign-up and password
 // change against real central servers (SQLite and PostgreSQL).
+#include "app/FunctionMenu.h"
 #include "app/MessageErrorSink.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
@@ -21,7 +22,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -146,7 +146,7 @@ private Q_SLOTS:
         LoginScreen screen(s.gateway(), s.paths());
         screen.logIn(user, password);
         QCOMPARE(messages.shown, QStringList{message});
-        QVERIFY(!screen.main.login().isLoggedIn());
+        QVERIFY(!screen.session.login().isLoggedIn());
         QVERIFY(!screen.main.isVisible());
         QVERIFY(screen.login.isVisible());
         QVERIFY(!screen.busy->isVisible());
@@ -172,17 +172,15 @@ private Q_SLOTS:
         screen.logIn(phone, fixture::StaffPassword, remember);
 
         QCOMPARE(messages.shown, QStringList());
-        const LoginState &login = screen.main.login();
+        const LoginState &login = screen.session.login();
         QCOMPARE(login.ShopId, QStringLiteral("1"));
         QCOMPARE(login.ShopName, QStringLiteral("澄砚堂"));
         QCOMPARE(login.UserId, QStringLiteral("2"));
         QCOMPARE(login.UserName, QStringLiteral("李医生"));
         QCOMPARE(login.power, fixture::StaffRights);
         QCOMPARE(login.type, 0);
-        QCOMPARE(screen.main.functionMenu()->findChild<QAction *>(QStringLiteral("nUser"))->text(),
-                 QStringLiteral("澄砚堂/李医生"));
         QStringList doctors;
-        for (const TDrInfo &doctor : screen.main.lstDr())
+        for (const TDrInfo &doctor : screen.session.doctors())
             doctors << doctor.drID + QLatin1Char(':') + doctor.drName + QLatin1Char(':') + doctor.per;
         QCOMPARE(doctors, QStringList({"1:张医生:", "2:李医生:0,1000,10"}));
         QVERIFY(screen.main.isVisible());
@@ -199,10 +197,6 @@ private Q_SLOTS:
             QCOMPARE(settings.loginUser(), QStringLiteral("old"));
             QCOMPARE(settings.loginPassword(), QString());
         }
-
-        // The staff account lacks the staff right; the menu says so.
-        screen.main.functionMenu()->findChild<QAction *>(QStringLiteral("N7"))->trigger();
-        QCOMPARE(messages.shown, QStringList{"没有权限"});
     }
 
     void unreachableServer_data()
@@ -243,7 +237,7 @@ private Q_SLOTS:
         screen.logIn(user, password);
         QCOMPARE(messages.shown, expected);
         QVERIFY(!screen.busy->isVisible());
-        QVERIFY(!screen.main.login().isLoggedIn());
+        QVERIFY(!screen.session.login().isLoggedIn());
         QVERIFY(screen.login.isVisible());
     }
 
@@ -490,10 +484,10 @@ private Q_SLOTS:
         writeSettings(s.paths(), QStringLiteral("[Version]\nupted=1\n"));
         LoginScreen screen(s.gateway(), s.paths());
         screen.logIn(fixture::OwnerPhone, fixture::OwnerPassword, true);
-        QCOMPARE(screen.main.login().UserId, QStringLiteral("1"));
+        QCOMPARE(screen.session.login().UserId, QStringLiteral("1"));
 
         TUptPwdFrm dialog(s.gateway(), fixture::cipher(), [&] { return screen.login.typedPassword(); },
-                          screen.main.login().UserId);
+                          screen.session.login().UserId);
         connect(&dialog, &TUptPwdFrm::passwordChanged, &screen.login, &TLoginFrm::rememberChangedPassword);
         auto *oldBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_old"));
         auto *newBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_new"));
@@ -558,7 +552,9 @@ private Q_SLOTS:
         workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
         workstation.loginWindow().pnlLoginClick();
         QVERIFY(workstation.mainWindow().isVisible());
-        QVERIFY(workstation.mainWindow().webSql());
+        QVERIFY(workstation.session().webSql());
+        QCOMPARE(workstation.mainWindow().functionMenu()->findChild<QAction *>(QStringLiteral("nUser"))->text(),
+                 QStringLiteral("澄砚堂/张医生"));
         // The three steps load the (empty) knowledge and the clinic's price list.
         auto *aiLabel = workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblAI"));
         QTRY_COMPARE(aiLabel->text(), QStringLiteral("AI数据  √"));
@@ -567,7 +563,7 @@ private Q_SLOTS:
         QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReHerb"))->text(),
                  QStringLiteral("中药数据  √"));
         QVERIFY(!workstation.mainWindow().loadPanel()->isVisible());
-        QCOMPARE(workstation.mainWindow().LstHerbPrice().GetHerbNameById(QStringLiteral("1")), QStringLiteral("黄芩"));
+        QCOMPARE(workstation.session().prices().GetHerbNameById(QStringLiteral("1")), QStringLiteral("黄芩"));
 
         // "修改密码" opens the password change at the main window's right edge, under the top bar.
         TMainWinFrm &main = workstation.mainWindow();

@@ -1,5 +1,6 @@
 // The frame of the workstation: message box, dialog base, main window chrome,
-// function menu and rights, start-up loading, size toggle, wheel routing.
+// function menu, start-up loading, size toggle, wheel routing.
+#include "app/FunctionMenu.h"
 #include "app/StartupLoadPanel.h"
 #include "app/TMainWinFrm.h"
 #include "data/AppSettings.h"
@@ -15,9 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -204,38 +203,22 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> owner(panel);
         auto colourAt = [&] { return panel->grab().toImage().pixelColor(40, 15); };
         QCOMPARE(colourAt(), look::palette::Button);
-        TMainWinFrm::SetPnlBtnBgColor(panel, 1);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(panel, &enter);
         QCOMPARE(colourAt(), look::palette::ButtonHover);
-        TMainWinFrm::SetPnlBtnBgColor(panel, 0);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(panel, &leave);
         QCOMPARE(colourAt(), look::palette::Button);
-    }
-
-    void functionMenuItemsInOrder()
-    {
-        MainWindowFixture shell{AppPaths(m_dir.path())};
-        TMainWinFrm &window = shell.window;
-        QMenu *pm = window.functionMenu();
-        QStringList items;
-        for (QAction *action : pm->actions())
-            items << action->objectName() + QLatin1Char('=') + action->text();
-        QCOMPARE(items, QStringList({"nRegList=就诊记录", "N17=", "N11=中药/针灸价格设置", "N8=", "N2=修改密码", "N5=",
-                                     "nUser=", "N1=帮助", "N6=其他"}));
-        QStringList others;
-        for (QAction *action : pm->actions().last()->menu()->actions())
-            others << action->objectName() + QLatin1Char('=') + action->text();
-        QCOMPARE(others, QStringList({"N3=医疗机构", "nUser1=就诊记录", "N9=收费", "N12=药房管理", "N7=员工管理", "nReport=报表", "nBackup=备份数据", "N4="}));
-
-        shell.session.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), {}, 0});
-        QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nUser"))->text(), QStringLiteral("澄砚堂/李医生"));
     }
 
     void functionMenuStaysClosedUnderPointer()
     {
         MainWindowFixture shell{AppPaths(m_dir.path())};
         TMainWinFrm &window = shell.window;
+        FunctionMenu *pm = window.functionMenu();
+        pm->setEntries({FunctionMenu::item(QStringLiteral("N1"), QStringLiteral("帮助"))});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QMenu *pm = window.functionMenu();
         auto *imgSet = child<ClickLabel>(&window, QStringLiteral("imgSet"));
         const auto hover = [imgSet](QEvent::Type type) {
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), imgSet->mapToGlobal(QPointF(5, 5)));
@@ -255,33 +238,6 @@ private Q_SLOTS:
         pm->close();
     }
 
-    void rightsGuardMenuItems_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("power");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("registered");
-        QTest::addColumn<QString>("message"); // empty: the window opened
-        const QString none = QStringLiteral("诊疗/理疗:1,药房管理:0,收费:1,理疗:0,价格维护:0,日报表:0,员工管理:0,年报表:0");
-        const QString staff = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:0,日报表:0,员工管理:1,年报表:0");
-        const QString prices = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:1,日报表:0,员工管理:0,年报表:0");
-        QTest::newRow("staff without right") << "N7" << none << 0 << true << "没有权限";
-        QTest::newRow("prices without right") << "N11" << staff << 0 << true << "没有权限";
-        QTest::newRow("staff with right") << "N7" << staff << 0 << true << "";
-        QTest::newRow("prices with right") << "N11" << prices << 0 << true << "";
-        QTest::newRow("sign-up account holds all") << "N7" << QString() << 1 << true << "";
-        QTest::newRow("right but no window yet") << "N11" << prices << 0 << false << "该功能尚未开放";
-        QTest::newRow("no rights string") << "N11" << QString() << 0 << true << "没有权限";
-        const QString yearly = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:0,日报表:0,员工管理:0,年报表:1");
-        QTest::newRow("reports with the yearly right") << "nReport" << yearly << 0 << true << "";
-        QTest::newRow("reports without a report right") << "nReport" << prices << 0 << true << "没有权限";
-        QTest::newRow("backup with the staff right") << "nBackup" << staff << 0 << true << "";
-        QTest::newRow("backup without it") << "nBackup" << yearly << 0 << true << "没有权限";
-        // Items of windows not built yet say so instead of doing nothing.
-        QTest::newRow("charging") << "N9" << QString() << 1 << false << "该功能尚未开放";
-        QTest::newRow("pharmacy") << "N12" << QString() << 1 << false << "该功能尚未开放";
-    }
-
     void barButtonWithoutActionSaysSo()
     {
         RecordingMessages messages;
@@ -291,27 +247,8 @@ private Q_SLOTS:
         click(child(&shell.window, QStringLiteral("imgBtnComp")));
         click(child(&shell.window, QStringLiteral("imgBtnPRT")));
         QCOMPARE(saved, 1);
-        QCOMPARE(messages.shown, QStringList{TMainWinFrm::NotAvailableText});
+        QCOMPARE(messages.shown, QStringList{FunctionMenu::NotAvailableText});
     }
-    void rightsGuardMenuItems()
-    {
-        QFETCH(QString, item);
-        QFETCH(QString, power);
-        QFETCH(int, type);
-        QFETCH(bool, registered);
-        QFETCH(QString, message);
-        RecordingMessages messages;
-        MainWindowFixture shell{AppPaths(m_dir.path())};
-        TMainWinFrm &window = shell.window;
-        shell.session.setLogin({QStringLiteral("7"), QStringLiteral("澄砚堂"), QStringLiteral("12"), QStringLiteral("李医生"), power, type});
-        int opened = 0;
-        if (registered)
-            window.setMenuAction(item, [&] { ++opened; });
-        window.functionMenu()->findChild<QAction *>(item)->trigger();
-        QCOMPARE(messages.shown, message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(opened, message.isEmpty() ? 1 : 0);
-    }
-
     void rightsStrings_data()
     {
         QTest::addColumn<QString>("power");
@@ -431,8 +368,8 @@ private Q_SLOTS:
         window.show();
         QTRY_COMPARE(ok.runs, 3);
         QCOMPARE(child<QLabel>(&window, QStringLiteral("lblVer"))->text(), label);
-        QCOMPARE(window.SqlLiteTag(), sqlLiteTag);
-        QVERIFY(window.webSql());
+        QCOMPARE(shell.session.sqlLiteTag(), sqlLiteTag);
+        QVERIFY(shell.session.webSql());
     }
 
     void workAreaPlacesTakeOneCall()
@@ -473,10 +410,10 @@ private Q_SLOTS:
         TMainWinFrm &window = shell.window;
         auto *zhusu = child<ClickLabel>(&window, QStringLiteral("pnlTit1"));
         auto *tongue = child<ClickLabel>(&window, QStringLiteral("pnlTit5"));
-        window.SetTitBgColor(tongue);
+        window.show();
+        click(tongue);
         QVERIFY(look::isCurrent(tongue));
         QVERIFY(!look::isCurrent(zhusu));
-        window.show();
         click(zhusu);
         QVERIFY(look::isCurrent(zhusu));
         QVERIFY(!look::isCurrent(tongue));
@@ -489,8 +426,8 @@ private Q_SLOTS:
         TMainWinFrm &window = shell.window;
         window.show();
         QScreen *screen = window.screen();
-        QCOMPARE(window.sizeState(), 1);
         QCOMPARE(window.geometry(), screen->availableGeometry());
+        QVERIFY(!child(&window, QStringLiteral("imgMax"))->isVisible());
         auto *topBar = child(&window, QStringLiteral("pnlTop"));
 
         auto drag = [&] {
@@ -505,7 +442,6 @@ private Q_SLOTS:
         QCOMPARE(window.geometry(), screen->availableGeometry());
 
         click(child(&window, QStringLiteral("imgNoraml")));
-        QCOMPARE(window.sizeState(), 2);
         QCOMPARE(window.geometry(), TMainWinFrm::reducedGeometry(screen->geometry(), screen->availableGeometry()));
         QVERIFY(!child(&window, QStringLiteral("imgNoraml"))->isVisible());
         QVERIFY(child(&window, QStringLiteral("imgMax"))->isVisible());
@@ -515,8 +451,8 @@ private Q_SLOTS:
         QCOMPARE(window.pos(), before + QPoint(40, 30));
 
         click(child(&window, QStringLiteral("imgMax")));
-        QCOMPARE(window.sizeState(), 1);
         QCOMPARE(window.geometry(), screen->availableGeometry());
+        QVERIFY(child(&window, QStringLiteral("imgNoraml"))->isVisible());
     }
 
     void reducedSizeKeepsTheWorkArea_data()
@@ -588,8 +524,7 @@ private Q_SLOTS:
         const AppPaths paths(m_dir.path());
         {
             MainWindowFixture shell{paths};
-        TMainWinFrm &window = shell.window;
-            window.storeColumnWidths();
+            click(child(&shell.window, QStringLiteral("pnlClose")));
         }
         AppSettings settings(paths);
         QCOMPARE(settings.columnWidths(QStringLiteral("SetParamHerbLst")), QString());
@@ -605,23 +540,6 @@ private Q_SLOTS:
         click(child(&window, QStringLiteral("pnlClose")));
         QCOMPARE(settings.columnWidths(QStringLiteral("fmuCol")), QStringLiteral("60,120,80"));
         QCOMPARE(settings.columnWidths(QStringLiteral("SetParamHerbLst")), QString());
-    }
-
-    void doctorList()
-    {
-        MainWindowFixture shell{AppPaths(m_dir.path())};
-        TMainWinFrm &window = shell.window;
-        shell.session.setDoctors({{QStringLiteral("3"), QStringLiteral("王医生"), QStringLiteral("0"), QStringLiteral("0,1000,10")},
-                           {QStringLiteral("5"), QStringLiteral("李医生"), QStringLiteral("0"), {}}});
-        QCOMPARE(window.GetDr(QStringLiteral("5")), QStringLiteral("李医生"));
-        QCOMPARE(window.GetDr(QStringLiteral("4")), QString());
-        QComboBox box;
-        window.GetDrLst(&box);
-        QCOMPARE(box.count(), 2);
-        QCOMPARE(box.itemText(0), QStringLiteral("王医生"));
-        const auto info = box.itemData(0).value<TDrInfo>();
-        QCOMPARE(info.drID, QStringLiteral("3"));
-        QCOMPARE(info.per, QStringLiteral("0,1000,10"));
     }
 
 private:

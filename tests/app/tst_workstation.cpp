@@ -2,6 +2,7 @@
 // lookup and the explanation pages, over an installation of the knowledge base
 // built from kb/ (embedded server).
 #include "app/FormulaEditorLink.h"
+#include "app/FunctionMenu.h"
 #include "app/TMainWinFrm.h"
 #include "app/Workstation.h"
 #include "consult/ConsultationPresenter.h"
@@ -20,15 +21,17 @@
 #include "support/Widgets.h"
 #include "widgets/TBaseFrm.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +49,16 @@ TBaseFrm *shownWindow(const QString &name)
     return nullptr;
 }
 
+QList<TBaseFrm *> shownWindows()
+{
+    QList<TBaseFrm *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<TBaseFrm *>(w); window && window->isVisible())
+            shown << window;
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestWorkstation : public QObject
@@ -58,6 +71,8 @@ private:
     RecordingMessages *m_messages = nullptr;
 
     TMainWinFrm &main() { return m_workstation->mainWindow(); }
+
+    void trigger(const QString &item) { main().functionMenu()->findChild<QAction *>(item)->trigger(); }
 
     void lookUp(const QString &text)
     {
@@ -150,7 +165,6 @@ private Q_SLOTS:
     // and the reports.
     void administrationItemsOpenTheirWindows()
     {
-        const auto trigger = [this](const QString &item) { main().functionMenu()->findChild<QAction *>(item)->trigger(); };
         trigger(QStringLiteral("N11"));
         TBaseFrm *prices = shownWindow(QStringLiteral("TSetParamFrm"));
         QVERIFY(prices);
@@ -169,6 +183,84 @@ private Q_SLOTS:
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'\n')));
         for (const char *name : {"TSetParamFrm", "TStaffFrm", "TDpInfoFrm", "TReportFrm"})
             shownWindow(QString::fromLatin1(name))->hide();
+    }
+
+    void functionMenuItemsInOrder()
+    {
+        const auto names = [](const QMenu *menu) {
+            QStringList items;
+            for (const QAction *action : menu->actions())
+                items << action->objectName() + QLatin1Char('=') + action->text();
+            return items;
+        };
+        FunctionMenu *pm = main().functionMenu();
+        const LoginState &login = m_workstation->session().login();
+        QCOMPARE(names(pm), QStringList({"nRegList=就诊记录", "N17=", "N11=中药/针灸价格设置", "N8=", "N2=修改密码", "N5=",
+                                         QStringLiteral("nUser=") + login.ShopName + QLatin1Char('/') + login.UserName, "N1=帮助", "N6=其他"}));
+        QCOMPARE(names(pm->actions().last()->menu()),
+                 QStringList({"N3=医疗机构", "nUser1=就诊记录", "N9=收费", "N12=药房管理", "N7=员工管理", "nReport=报表",
+                              "nBackup=备份数据", "N4="}));
+        QCOMPARE(pm->findChild<QAction *>(QStringLiteral("nRegList"))->toolTip(), QStringLiteral("诊疗/理疗"));
+    }
+
+    // An item asks for one of its rights before it opens anything; the sign-up
+    // account holds every right, and an item of a function not built yet says so.
+    void menuItemsAskForTheirRights_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("outcome"); // the user's message, or the title of what opened
+        const QString none = QStringLiteral("诊疗/理疗:1,药房管理:0,收费:1,理疗:0,价格维护:0,日报表:0,员工管理:0,年报表:0");
+        const QString staff = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:0,日报表:0,员工管理:1,年报表:0");
+        const QString prices = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:1,日报表:0,员工管理:0,年报表:0");
+        const QString yearly = QStringLiteral("诊疗/理疗:0,药房管理:0,收费:0,理疗:0,价格维护:0,日报表:0,员工管理:0,年报表:1");
+        QTest::newRow("staff without right") << "N7" << none << 0 << "没有权限";
+        QTest::newRow("prices without right") << "N11" << staff << 0 << "没有权限";
+        QTest::newRow("staff with right") << "N7" << staff << 0 << "员工管理";
+        QTest::newRow("prices with right") << "N11" << prices << 0 << "收费项目价格维护";
+        QTest::newRow("sign-up account holds all") << "N7" << QString() << 1 << "员工管理";
+        QTest::newRow("no rights string") << "N11" << QString() << 0 << "没有权限";
+        QTest::newRow("reports with the yearly right") << "nReport" << yearly << 0 << "报表";
+        QTest::newRow("reports without a report right") << "nReport" << prices << 0 << "没有权限";
+        QTest::newRow("backup with the staff right") << "nBackup" << staff << 0 << "备份数据";
+        QTest::newRow("backup without it") << "nBackup" << yearly << 0 << "没有权限";
+        QTest::newRow("charging") << "N9" << QString() << 1 << "该功能尚未开放";
+        QTest::newRow("pharmacy") << "N12" << QString() << 1 << "该功能尚未开放";
+    }
+    void menuItemsAskForTheirRights()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, power);
+        QFETCH(int, type);
+        QFETCH(QString, outcome);
+        ClinicSession &session = m_workstation->session();
+        const LoginState before = session.login();
+        const auto restore = qScopeGuard([&] {
+            session.setLogin(before);
+            for (TBaseFrm *window : shownWindows())
+                window->hide();
+        });
+        LoginState login = before;
+        login.power = power;
+        login.type = type;
+        session.setLogin(login);
+
+        QStringList opened;
+        // The backup asks for its file first; the question is answered Cancel.
+        QTimer::singleShot(0, this, [&opened] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                opened << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        const QList<TBaseFrm *> shownBefore = shownWindows();
+        trigger(item);
+        for (TBaseFrm *window : shownWindows()) {
+            if (!shownBefore.contains(window))
+                opened << window->title();
+        }
+        QCOMPARE(m_messages->shown + opened, QStringList{outcome});
     }
 
     void lookupListShowsAndCloses()

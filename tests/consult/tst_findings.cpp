@@ -137,6 +137,31 @@ private Q_SLOTS:
         QVERIFY(!model.remove(Area::Tongue, "1"));
     }
 
+    // What the herb safety check compares taboos with: the findings, never a
+    // syndrome or diagnosis whose number a taboo finding happens to share.
+    void tabooFindingIds_data()
+    {
+        QTest::addColumn<QStringList>("entered"); // class:id
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("nothing entered") << QStringList() << QStringList();
+        QTest::newRow("symptoms of every class, tongue, pulse, disease")
+            << QStringList{"0:1", "1:2", "11:3", "5:4", "6:5", "8:6"} << QStringList{"1", "2", "3", "4", "5", "6"};
+        QTest::newRow("syndromes and diagnoses") << QStringList{"10:7", "9:8"} << QStringList();
+        QTest::newRow("mixed") << QStringList{"10:12", "1:13", "9:14", "6:15"} << QStringList{"13", "15"};
+    }
+    void tabooFindingIds()
+    {
+        QFETCH(QStringList, entered);
+        QFETCH(QStringList, ids);
+        FindingsModel model;
+        for (const QString &entry : entered)
+            QCOMPARE(model.add(finding(entry.section(u':', 0, 0), entry.section(u':', 1))), FindingsModel::AddOutcome::Added);
+        QStringList found = model.tabooFindingIds().values();
+        found.sort();
+        ids.sort();
+        QCOMPARE(found, ids);
+    }
+
     void lastCodesAreForgottenWithThePatient()
     {
         FindingsModel model;

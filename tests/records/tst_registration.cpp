@@ -109,7 +109,6 @@ private Q_SLOTS:
         d.save();
         QCOMPARE(d.registered.count(), 1);
         const QString number = d.registered.at(0).at(0).toString();
-        QCOMPARE(d.registered.at(0).at(1).toLongLong(), 8);
         QCOMPARE(f.visitValue(number, "drId").toInt(), 8);
         QCOMPARE(f.visitValue(number, "clinicTimes").toInt(), 2);
         QCOMPARE(f.visitValue(number, "patId").toLongLong(), earlier.patId);
@@ -140,7 +139,6 @@ private Q_SLOTS:
         d.save();
         QCOMPARE(f.messages.shown, QStringList({"姓名不正确", "性别没有选择", "地址不能超过30个字"}));
         QCOMPARE(d.registered.count(), 1);
-        QCOMPARE(d.registered.at(0).at(1).toLongLong(), 0);
         const QString number = d.registered.at(0).at(0).toString();
         QCOMPARE(f.visitValue(number, "drId").toInt(), 0);
         QCOMPARE(f.visitValue(number, "clinicTimes").toInt(), 1);
@@ -148,6 +146,35 @@ private Q_SLOTS:
         QCOMPARE(stored.value(0).name, QStringLiteral("新病人"));
         QCOMPARE(stored.value(0).gender, QStringLiteral("女"));
         QCOMPARE(stored.value(0).age, QStringLiteral("0"));
+    }
+
+    // A registered visit goes on to the consultation when the user attends it
+    // (no doctor chosen yet, or the user); another doctor's stays at the desk.
+    void registeredVisitGoesOnWhenTheUserAttendsIt_data()
+    {
+        QTest::addColumn<qint64>("doctorId");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("no doctor yet") << qint64(0) << true;
+        QTest::newRow("the user") << qint64(7) << true;
+        QTest::newRow("another doctor") << qint64(8) << false;
+    }
+    void registeredVisitGoesOnWhenTheUserAttendsIt()
+    {
+        QFETCH(qint64, doctorId);
+        QFETCH(bool, takenOver);
+        CY_SCRATCH_SERVER(s);
+        PanelFixture f(s);
+        records::RegistrationForm form(f.session, [&f] { return f.now; });
+        QSignalSpy registered(&form, &records::RegistrationForm::registered);
+        QSignalSpy takeOver(&form, &records::RegistrationForm::takeOverRequested);
+        const std::optional<records::OpenedVisit> visit = form.registerVisit(
+            {QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("40"), QStringLiteral("13800001234"), {}}, doctorId);
+        QVERIFY(visit);
+        QCOMPARE(f.visitValue(visit->outpatNum, "drId").toLongLong(), doctorId);
+        QCOMPARE(registered.count(), 1);
+        QCOMPARE(takeOver.count(), takenOver ? 1 : 0);
+        if (takenOver)
+            QCOMPARE(takeOver.at(0).at(0).toString(), visit->outpatNum);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Shots.h"
 
+#include "app/FunctionMenu.h"
 #include "app/TLoginFrm.h"
 #include "app/TMainWinFrm.h"
 #include "app/TRegUnitsFrm.h"
@@ -15,7 +16,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTemporaryDir>
 
 #include <cstdio>
