@@ -66,7 +66,7 @@ private Q_SLOTS:
         QVERIFY2(world.seedClinic(), qPrintable(world.error()));
         RecordingMessages messages;
         PrescriptionOrders orders(world.session());
-        TPre_mfrm form(world.session(), orders, 1);
+        TPre_mfrm form(orders, 1);
         form.resize(1000, 330);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -99,7 +99,7 @@ private Q_SLOTS:
         typeAndPick(&form, QStringLiteral("herb2"), QStringLiteral("hq"), QStringLiteral("黄芩"));
         QCOMPARE(orders.pad(1).row(1).name, QStringLiteral("黄芩"));
         QVERIFY(!warning->isVisible());
-        QCOMPARE(orders.pad(1).herbCount(), 2);
+        QCOMPARE(orders.pad(1).itemCount(), 2);
 
         // The delete key empties a row and the amount follows.
         QTest::keyClick(child<QLineEdit>(child(&form, QStringLiteral("herb2")), QStringLiteral("edtName")), Qt::Key_Backspace);
@@ -113,12 +113,12 @@ private Q_SLOTS:
         QVERIFY2(world.seedClinic(), qPrintable(world.error()));
         RecordingMessages messages;
         PrescriptionOrders orders(world.session());
-        TPre_mfrm first(world.session(), orders, 1);
+        TPre_mfrm first(orders, 1);
         first.show();
 
         // A formula picked in the search, then a herb typed.
         typeAndPick(&first, QStringLiteral("herb1"), QStringLiteral("gzt"), QStringLiteral("桂枝汤"));
-        QCOMPARE(orders.pad(1).herbCount(), 5);
+        QCOMPARE(orders.pad(1).itemCount(), 5);
         QVERIFY(!hasBlockingPair(orders));
         typeAndPick(&first, QStringLiteral("herb6"), QStringLiteral("hz"), QStringLiteral("海藻"));
         QVERIFY(hasBlockingPair(orders));
@@ -224,7 +224,7 @@ private Q_SLOTS:
             QTest::keyClick(patent->grid(), typed[0].toLatin1());
             firstRow = [&orders] { return orders.patent().row(0).name; };
         } else {
-            window.reset(form == u"pad" ? static_cast<QWidget *>(new TPre_mfrm(world.session(), orders, 1))
+            window.reset(form == u"pad" ? static_cast<QWidget *>(new TPre_mfrm(orders, 1))
                                         : new TOpe_MFrm(world.session(), orders));
             window->show();
             const QString row = form == u"pad" ? QStringLiteral("herb1") : QStringLiteral("AcuMod1");

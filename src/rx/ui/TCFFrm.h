@@ -1,3 +1,4 @@
+// 成药 — renders `PatentMedicineOrder`
 #pragma once
 
 #include <QWidget>
@@ -8,7 +9,6 @@ class PatentMedicineOrder;
 class PrescriptionOrders;
 class QLabel;
 class QTableView;
-struct CatalogueItem;
 
 // The patent-medicine order (成方): the grid of up to five medicines with their
 // dose, usage, frequency, meal timing and packages, the typed search over the
@@ -33,15 +33,10 @@ protected:
 private:
     QWidget *buildBar();
     void render();
-    void openSearch(int row, const QString &text);
-    void search(const QString &text);
-    void pick(int index);
     void removeCurrent();
 
     PrescriptionOrders &m_orders;
     QTableView *sgFmu;
     QLabel *lblPrice;
     OrderSearchPanel *pnlLst;
-    QList<const CatalogueItem *> m_entries;
-    int m_searchRow = -1;
 };

@@ -1,3 +1,4 @@
+// 理疗/针灸 — renders `TherapyOrder`
 #pragma once
 
 #include <QWidget>
@@ -9,9 +10,7 @@ class PrescriptionOrders;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
-class THerbModFra;
 class TherapyOrder;
-struct CatalogueItem;
 
 // The acupuncture and therapy order: 24 rows of acupoints and treatments with
 // their counts, the search over the clinic's treatments, the operation method,
@@ -30,25 +29,17 @@ Q_SIGNALS:
     void tabCaptionChanged(const QString &caption);
 
 private:
-    void buildRows();
     QWidget *buildBar();
     void render();
-    void openSearch(int row, const QString &text);
-    void search(const QString &text);
-    void pick(int index);
     void editMethod();
 
     ClinicSession &m_session;
     PrescriptionOrders &m_orders;
 
+    OrderSearchPanel *pnlSearch;
     OrderRowArea *sbOpe;
-    QList<THerbModFra *> arrAcu;
     QWidget *pnlUseway;
     QPlainTextEdit *mmoUseway;
     QLabel *lblPrice;
     QCheckBox *chk1;
-    OrderSearchPanel *pnlSearch;
-
-    QList<const CatalogueItem *> m_entries;
-    int m_remembered = -1; // AcuModFra: the row whose item the next pick replaces
 };
