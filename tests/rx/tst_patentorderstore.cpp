@@ -4,6 +4,7 @@
 #include "catalogue/HerbPriceCatalogue.h"
 #include "data/Transaction.h"
 #include "records/PatentMedicineStore.h"
+#include "rx/PatentMedicineOrder.h"
 #include "support/ScratchServer.h"
 
 #include <QTest>

@@ -73,7 +73,7 @@ private:
 } // namespace
 
 TCFFrm::TCFFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *parent)
-    : QWidget(parent)
+    : OrderForm(parent)
     , m_orders(orders)
 {
     setObjectName(QStringLiteral("CFFrm"));

@@ -24,7 +24,7 @@ const QString TabHint = QStringLiteral("理疗/针灸");
 } // namespace
 
 TOpe_MFrm::TOpe_MFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *parent)
-    : QWidget(parent)
+    : OrderForm(parent)
     , m_session(session)
     , m_orders(orders)
 {

@@ -1,7 +1,7 @@
 // 理疗/针灸 — renders `TherapyOrder`
 #pragma once
 
-#include <QWidget>
+#include "rx/ui/OrderForm.h"
 
 class ClinicSession;
 class OrderRowArea;
@@ -15,7 +15,7 @@ class TherapyOrder;
 // The acupuncture and therapy order: 24 rows of acupoints and treatments with
 // their counts, the search over the clinic's treatments, the operation method,
 // the amount and the box "针灸时各穴位数量相同" (setting CHK).
-class TOpe_MFrm : public QWidget
+class TOpe_MFrm : public OrderForm
 {
     Q_OBJECT
 public:
@@ -23,10 +23,7 @@ public:
 
     TherapyOrder &order() const;
     // The caption of the tab "针灸": its hint and the number of items.
-    QString tabCaption() const;
-
-Q_SIGNALS:
-    void tabCaptionChanged(const QString &caption);
+    QString tabCaption() const override;
 
 private:
     QWidget *buildBar();

@@ -37,7 +37,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 } // namespace
 
 TPre_mfrm::TPre_mfrm(PrescriptionOrders &orders, int tag, QWidget *parent)
-    : QWidget(parent)
+    : OrderForm(parent)
     , m_orders(orders)
     , m_tag(tag)
 {

@@ -1,7 +1,7 @@
 // 处方 — renders `PrescriptionPad`
 #pragma once
 
-#include <QWidget>
+#include "rx/ui/OrderForm.h"
 
 class OrderRowArea;
 class OrderSearchPanel;
@@ -15,7 +15,7 @@ class QLineEdit;
 // 32 herb rows in lines of four, the typed search over herbs and formulas, the
 // bar with the amount and the usage boxes, and the safety warnings of the
 // prescription. It renders its pad and forwards what the user does.
-class TPre_mfrm : public QWidget
+class TPre_mfrm : public OrderForm
 {
     Q_OBJECT
 public:
@@ -23,10 +23,7 @@ public:
 
     PrescriptionPad &pad() const;
     // The caption of the pad's tab: its name with the number of herbs and their weight.
-    QString tabCaption() const;
-
-Q_SIGNALS:
-    void tabCaptionChanged(const QString &caption);
+    QString tabCaption() const override;
 
 private:
     QWidget *buildBar();
