@@ -157,8 +157,8 @@ void Workstation::wireOrders()
     m_consultation->setOrderForms(m_orders.get());
     m_main->addWorkAreaBuilder([this](TMainWinFrm &main) {
         using Page = TMainWinFrm::OrderPage;
-        auto *first = new TPre_mfrm(m_session, *m_orders, 1);
-        auto *second = new TPre_mfrm(m_session, *m_orders, 2);
+        auto *first = new TPre_mfrm(*m_orders, 1);
+        auto *second = new TPre_mfrm(*m_orders, 2);
         auto *patent = new TCFFrm(m_session, *m_orders);
         auto *therapy = new TOpe_MFrm(m_session, *m_orders);
         main.dockOrderPage(Page::FirstPad, first);

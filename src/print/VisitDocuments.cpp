@@ -17,12 +17,12 @@ PrintDocument prescription(const PrintHeader &header, const PrescriptionParts &o
     };
     QList<Part> parts{{QStringLiteral("处方一"), orders.first.printItem()}};
     qint64 fee = orders.first.amountYuan();
-    if (orders.second && orders.second->herbCount() > 0) {
+    if (orders.second && orders.second->itemCount() > 0) {
         parts.append({QStringLiteral("处方二"), orders.second->printItem()});
         fee += orders.second->amountYuan();
     }
-    if (orders.patent.medicineCount() > 0) {
-        if (orders.first.herbCount() == 0)
+    if (orders.patent.itemCount() > 0) {
+        if (orders.first.itemCount() == 0)
             parts.removeFirst();
         parts.append({QStringLiteral("成药"), orders.patent.printItem()});
         fee += orders.patent.amountYuan();

@@ -34,7 +34,7 @@ QString PatentMedicineRow::*fieldOf(int column)
 } // namespace
 
 PatentMedicineOrder::PatentMedicineOrder(const HerbPriceCatalogue &catalogue, QObject *parent)
-    : QAbstractTableModel(parent)
+    : OrderModel(RowCount, RowCount, parent)
     , m_catalogue(catalogue)
 {
 }
@@ -53,36 +53,43 @@ QStringList PatentMedicineOrder::options(Column column)
     }
 }
 
-QList<const CatalogueItem *> PatentMedicineOrder::search(const QString &text) const
+QList<OrderSearchEntry> PatentMedicineOrder::search(const QString &text) const
 {
     const QString wanted = text.trimmed().toUpper();
-    QList<const CatalogueItem *> found;
+    QList<OrderSearchEntry> found;
     if (wanted.isEmpty())
         return found;
     for (const CatalogueItem &item : m_catalogue.items()) {
         if (item.classId == u"2" && item.inUse && (item.pinyin.contains(wanted) || item.name.contains(wanted)))
-            found.append(&item);
+            found.append({OrderSearchEntry::Kind::Item, item.id,
+                          QStringLiteral("%1  %2元/%3").arg(item.name, item.price.toString(), item.bigUnit)});
     }
     return found;
+}
+
+bool PatentMedicineOrder::pick(const OrderSearchEntry &entry, int row)
+{
+    const auto &items = m_catalogue.items();
+    const auto item = std::find_if(items.begin(), items.end(),
+                                   [&entry](const CatalogueItem &i) { return i.classId == u"2" && i.id == entry.id; });
+    return item != items.end() && pick(*item, row);
 }
 
 bool PatentMedicineOrder::pick(const CatalogueItem &item, int row)
 {
     if (holds(item.id))
         return false;
-    if (row < 0 || row >= RowCount || m_rows[row].holdsItem()) {
-        const auto free = std::find_if(m_rows.begin(), m_rows.end(), [](const PatentMedicineRow &r) { return !r.holdsItem(); });
-        if (free == m_rows.end())
-            return false;
-        row = int(free - m_rows.begin());
-    }
+    if (row < 0 || row >= RowCount || m_rows[row].holdsItem())
+        row = freeRow();
+    if (row < 0)
+        return false;
     m_rows[row] = {item.id, item.name, item.dosage, item.units, item.useway, {}, QStringLiteral("饭后"), {}, item.bigUnit,
                    item.price};
     rowsReplaced();
     return true;
 }
 
-bool PatentMedicineOrder::removeMedicine(int row)
+bool PatentMedicineOrder::removeItem(int row)
 {
     if (row < 0 || row >= RowCount || !m_rows[row].holdsItem())
         return false;
@@ -94,6 +101,11 @@ bool PatentMedicineOrder::removeMedicine(int row)
     m_rows.back() = {};
     rowsReplaced();
     return true;
+}
+
+bool PatentMedicineOrder::setQuantity(int row, const QString &packages)
+{
+    return setData(index(row, Packages), packages);
 }
 
 void PatentMedicineOrder::clear()
@@ -111,11 +123,6 @@ void PatentMedicineOrder::load(const QString &orderNumber, const QList<PatentMed
     rowsReplaced();
 }
 
-int PatentMedicineOrder::medicineCount() const
-{
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const PatentMedicineRow &r) { return r.holdsItem(); }));
-}
-
 QList<PatentMedicineRow> PatentMedicineOrder::medicines() const
 {
     QList<PatentMedicineRow> held;
@@ -128,6 +135,12 @@ int PatentMedicineOrder::chargedKinds() const
     return int(std::count_if(m_rows.begin(), m_rows.end(), [](const PatentMedicineRow &r) {
         return r.holdsItem() && packagesError(r.packages).isEmpty() && !r.price.isZero();
     }));
+}
+
+OrderLine PatentMedicineOrder::line(int row) const
+{
+    const PatentMedicineRow &r = m_rows[row];
+    return {r.itemId, r.name, r.packages, r.bigUnit, r.price};
 }
 
 Money PatentMedicineOrder::amount() const
@@ -193,11 +206,6 @@ QString PatentMedicineOrder::packagesError(const QString &text)
     if (t.toInt() < 1)
         return QStringLiteral("数量不能小于1");
     return {};
-}
-
-int PatentMedicineOrder::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : RowCount;
 }
 
 int PatentMedicineOrder::columnCount(const QModelIndex &parent) const
@@ -267,15 +275,4 @@ bool PatentMedicineOrder::setData(const QModelIndex &index, const QVariant &valu
     Q_EMIT dataChanged(index, index);
     Q_EMIT changed();
     return true;
-}
-
-bool PatentMedicineOrder::holds(const QString &itemId) const
-{
-    return std::any_of(m_rows.begin(), m_rows.end(), [&itemId](const PatentMedicineRow &r) { return r.holdsItem() && r.itemId == itemId; });
-}
-
-void PatentMedicineOrder::rowsReplaced()
-{
-    Q_EMIT dataChanged(index(0, 0), index(RowCount - 1, ColumnCount - 1));
-    Q_EMIT changed();
 }

@@ -3,8 +3,8 @@
 #include "catalogue/Money.h"
 #include "catalogue/PatentMedicineRow.h"
 #include "engine/Knowledge.h"
+#include "rx/OrderModel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
 #include <array>
@@ -17,7 +17,7 @@ struct CatalogueItem;
 // meal timing and number of packages, as a table the grid shows and edits.
 // The amount is the sum of price × packages; the order is stored with the
 // visit and printed with the prescription.
-class PatentMedicineOrder : public QAbstractTableModel
+class PatentMedicineOrder : public OrderModel
 {
     Q_OBJECT
 public:
@@ -35,35 +35,37 @@ public:
     static QStringList options(Column column);
 
     // The patent medicines (class "2") in use whose pinyin initials or name
-    // hold the text; nothing for an empty text.
-    QList<const CatalogueItem *> search(const QString &text) const;
+    // hold the text, with their price per package; nothing for an empty text.
+    QList<OrderSearchEntry> search(const QString &text) const override;
     // A medicine picked from the search into `row`, or the first free row when
     // that one holds a medicine. False when the order holds it or is full.
     bool pick(const CatalogueItem &item, int row);
+    // The same for an entry of the search, looked up in the catalogue as it is now.
+    bool pick(const OrderSearchEntry &entry, int row) override;
     // "删除": the row is taken out and those under it move up; refused for a charged one.
-    bool removeMedicine(int row);
-    void clear();
+    bool removeItem(int row) override;
+    // Packages typed into a row, as into its cell.
+    bool setQuantity(int row, const QString &packages) override;
+    void clear() override;
     // The rows of a stored order.
     void load(const QString &orderNumber, const QList<PatentMedicineRow> &rows);
 
-    int medicineCount() const;
     // The rows that hold a medicine, in their order.
     QList<PatentMedicineRow> medicines() const;
     // The rows that have a name, packages and a price, and the sum of price × packages.
     int chargedKinds() const;
-    Money amount() const;
-    qint64 amountYuan() const { return amount().roundedYuan(); }
-    // ChkDosage: empty, or the message that keeps the visit from being saved.
-    QString blockingMessage() const;
+    OrderLine line(int row) const override;
+    bool holdsItem(int row) const override { return m_rows[row].holdsItem(); }
+    Money amount() const override;
+    QString blockingMessage() const override;
     // The print item: "1、name--,packages,package unit| 用法：--dose,unit，,usage(frequency)|...".
-    TPerFood printItem() const;
+    TPerFood printItem() const override;
 
     // A positive number of at most three decimals; a whole number of packages from 1 to 999.
     static bool isDose(const QString &text);
     static QString packagesError(const QString &text);
 
-    // QAbstractTableModel.
-    int rowCount(const QModelIndex &parent = {}) const override;
+    // QAbstractTableModel: the grid's columns, in place of the lines.
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -78,9 +80,6 @@ Q_SIGNALS:
     void refused(const QString &message);
 
 private:
-    bool holds(const QString &itemId) const;
-    void rowsReplaced();
-
     const HerbPriceCatalogue &m_catalogue;
     std::array<PatentMedicineRow, RowCount> m_rows;
     QString m_orderNumber;

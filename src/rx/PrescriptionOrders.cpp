@@ -1,5 +1,6 @@
 #include "rx/PrescriptionOrders.h"
 
+#include "rx/TreatmentKnowledge.h"
 #include "session/ClinicSession.h"
 
 PrescriptionOrders::PrescriptionOrders(ClinicSession &session, QObject *parent)
@@ -11,6 +12,10 @@ PrescriptionOrders::PrescriptionOrders(ClinicSession &session, QObject *parent)
     , m_patent(session.prices())
     , m_checker(session.herbRules(), session.prices(), session.knowledge().aliases())
 {
+    for (PrescriptionPad *pad : {&m_first, &m_second})
+        pad->setFormulaSource([&session](const QString &formulaId) {
+            return treatments::GetPre(session.db(), session.sqlLiteTag(), session.cipher(), formulaId);
+        });
     connect(&m_first, &PrescriptionPad::changed, this, &PrescriptionOrders::recheck);
     connect(&m_second, &PrescriptionPad::changed, this, &PrescriptionOrders::recheck);
     connect(&session, &ClinicSession::patientChanged, this, &PrescriptionOrders::recheck);

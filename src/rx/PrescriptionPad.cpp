@@ -2,6 +2,7 @@
 
 #include "catalogue/HerbPriceCatalogue.h"
 #include "engine/AliasList.h"
+#include "rx/PadSearch.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QString knowledgeHerbName(const AliasList &aliases, const QString &id)
 } // namespace
 
 PrescriptionPad::PrescriptionPad(int tag, const HerbPriceCatalogue &catalogue, const AliasList &aliases, QObject *parent)
-    : QObject(parent)
+    : OrderModel(RowCount, InitiallyShown, parent)
     , m_tag(tag)
     , m_catalogue(catalogue)
     , m_aliases(aliases)
@@ -28,9 +29,9 @@ PrescriptionPad::PrescriptionPad(int tag, const HerbPriceCatalogue &catalogue, c
 void PrescriptionPad::clear()
 {
     m_rows.fill(PadRow());
-    m_shown = InitiallyShown;
+    showInitialRows();
     m_usage.days = QStringLiteral("0");
-    Q_EMIT changed();
+    rowsReplaced();
 }
 
 int PrescriptionPad::addHerbs(const QList<rules::HerbEntry> &herbs)
@@ -42,11 +43,11 @@ int PrescriptionPad::addHerbs(const QList<rules::HerbEntry> &herbs)
         const int index = freeRow();
         if (index < 0)
             break;
-        fill(index, h.id, h.name, h.dose, h.unit.isEmpty() ? QStringLiteral("g") : h.unit, m_catalogue.GetHerbPriceById(h.id, QStringLiteral("1")));
+        m_rows[index] = PadRow{h.id, h.name, h.dose, h.unit.isEmpty() ? QStringLiteral("g") : h.unit, m_catalogue.GetHerbPriceById(h.id, QStringLiteral("1"))};
         ++added;
     }
-    keepOneEmptyRowShown();
-    Q_EMIT changed();
+    keepOneFreeRowShown();
+    rowsReplaced();
     return added;
 }
 
@@ -59,9 +60,26 @@ bool PrescriptionPad::pickHerb(const QString &herbId, int replacing)
     const int index = replaces ? replacing : freeRow();
     if (index < 0)
         return false;
-    fill(index, herb->id, herb->name, herb->dosage, herb->units.isEmpty() ? QStringLiteral("g") : herb->units, herb->price);
-    keepOneEmptyRowShown();
-    Q_EMIT changed();
+    m_rows[index] = PadRow{herb->id, herb->name, herb->dosage, herb->units.isEmpty() ? QStringLiteral("g") : herb->units, herb->price};
+    keepOneFreeRowShown();
+    rowsReplaced();
+    return true;
+}
+
+QList<OrderSearchEntry> PrescriptionPad::search(const QString &text) const
+{
+    const QString wanted = text.trimmed().toUpper();
+    return wanted.isEmpty() ? QList<OrderSearchEntry>() : searchPad(m_catalogue, m_aliases, wanted);
+}
+
+bool PrescriptionPad::pick(const OrderSearchEntry &entry, int row)
+{
+    if (entry.kind == OrderSearchEntry::Kind::Formula) {
+        if (const auto herbs = m_formulas ? m_formulas(entry.id) : std::nullopt)
+            addHerbs(*herbs);
+    } else if (entry.selectable()) {
+        pickHerb(entry.id, row);
+    }
     return true;
 }
 
@@ -75,65 +93,42 @@ void PrescriptionPad::load(const content::HerbPiece &piece)
             break;
         const CatalogueItem *herb = m_catalogue.herb(item.id);
         const QString unit = herb && !herb->units.isEmpty() ? herb->units : QStringLiteral("g");
-        fill(index, item.id, nameOf(item.id), item.quantity, unit, Money::parse(item.price).value_or(Money()));
+        m_rows[index] = PadRow{item.id, nameOf(item.id), item.quantity, unit, Money::parse(item.price).value_or(Money())};
     }
     m_usage = piece.usage;
-    keepOneEmptyRowShown();
-    Q_EMIT changed();
+    keepOneFreeRowShown();
+    rowsReplaced();
 }
 
-bool PrescriptionPad::setDose(int index, const QString &dose)
+bool PrescriptionPad::setQuantity(int index, const QString &dose)
 {
     // A dose on its way ("0" before "0.5") is taken; the check before saving wants it positive.
     if (!dose.isEmpty() && decimal::parse(dose, DoseDigits).value_or(-1) < 0)
         return false;
     m_rows[index].dose = dose;
-    Q_EMIT changed();
+    rowsReplaced();
     return true;
 }
 
-void PrescriptionPad::nameCleared(int index)
-{
-    removeRow(index);
-}
-
-void PrescriptionPad::removeRow(int index)
+bool PrescriptionPad::removeItem(int index)
 {
     const QString unit = m_rows[index].unit;
     m_rows[index] = PadRow();
     m_rows[index].unit = unit;
-    Q_EMIT changed();
+    rowsReplaced();
+    return true;
 }
 
 void PrescriptionPad::setUsage(const content::Usage &usage)
 {
     m_usage = usage;
-    Q_EMIT changed();
+    rowsReplaced();
 }
 
-int PrescriptionPad::freeRow()
+OrderLine PrescriptionPad::line(int index) const
 {
-    for (int i = 0; i < RowCount; ++i) {
-        if (m_rows[i].herbId.isEmpty()) {
-            m_shown = std::max(m_shown, i + 1);
-            return i;
-        }
-    }
-    return -1;
-}
-
-bool PrescriptionPad::holds(const QString &herbId, int except) const
-{
-    for (int i = 0; i < RowCount; ++i) {
-        if (i != except && m_rows[i].herbId == herbId)
-            return true;
-    }
-    return false;
-}
-
-int PrescriptionPad::herbCount() const
-{
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const PadRow &r) { return r.holdsHerb(); }));
+    const PadRow &r = m_rows[index];
+    return {r.herbId, r.name, r.dose, r.unit, r.price};
 }
 
 QString PrescriptionPad::weightCaption() const
@@ -222,21 +217,6 @@ bool PrescriptionPad::isDose(const QString &text)
 {
     const std::optional<qint64> dose = decimal::parse(text, DoseDigits);
     return dose && *dose > 0;
-}
-
-void PrescriptionPad::fill(int index, const QString &herbId, const QString &name, const QString &dose, const QString &unit, Money price)
-{
-    m_rows[index] = PadRow{herbId, name, dose, unit, price};
-}
-
-// GetHerbNext: while every shown row has a herb, one more row is shown.
-void PrescriptionPad::keepOneEmptyRowShown()
-{
-    for (int i = 0; i < m_shown; ++i) {
-        if (m_rows[i].herbId.isEmpty())
-            return;
-    }
-    m_shown = std::min(m_shown + 1, int(RowCount));
 }
 
 QString PrescriptionPad::nameOf(const QString &herbId) const

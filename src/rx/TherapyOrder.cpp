@@ -7,7 +7,7 @@
 const QString TherapyOrder::SchemeClass = QStringLiteral("疾病针灸");
 
 TherapyOrder::TherapyOrder(const HerbPriceCatalogue &catalogue, const AliasList &aliases, QObject *parent)
-    : QObject(parent)
+    : OrderModel(RowCount, InitiallyShown, parent)
     , m_catalogue(catalogue)
     , m_aliases(aliases)
 {
@@ -16,15 +16,25 @@ TherapyOrder::TherapyOrder(const HerbPriceCatalogue &catalogue, const AliasList 
 void TherapyOrder::clear()
 {
     m_rows.fill(TherapyRow());
-    m_shown = InitiallyShown;
+    showInitialRows();
     m_method.clear();
-    Q_EMIT changed();
+    rowsReplaced();
 }
 
-QList<const CatalogueItem *> TherapyOrder::search(const QString &text) const
+QList<OrderSearchEntry> TherapyOrder::search(const QString &text) const
 {
-    return searchContaining(m_catalogue.items(), text, SearchLimit,
-                            [](const CatalogueItem &item) { return item.classId == u"3" && item.inUse; });
+    QList<OrderSearchEntry> entries;
+    const auto found = searchContaining(m_catalogue.items(), text.trimmed().toUpper(), SearchLimit,
+                                        [](const CatalogueItem &item) { return item.classId == u"3" && item.inUse; });
+    for (const CatalogueItem *item : found)
+        entries.append({OrderSearchEntry::Kind::Item, item->id, item->name});
+    return entries;
+}
+
+bool TherapyOrder::pick(const OrderSearchEntry &entry, int row)
+{
+    const CatalogueItem *item = m_catalogue.treatment(entry.id);
+    return item && pick(*item, row);
 }
 
 bool TherapyOrder::pick(const CatalogueItem &item, int replacing)
@@ -32,7 +42,7 @@ bool TherapyOrder::pick(const CatalogueItem &item, int replacing)
     if (!item.ids.isEmpty()) {
         addAcupoints(item.ids);
         m_method = item.useway;
-        Q_EMIT changed();
+        rowsReplaced();
         return true;
     }
     if (holds(item.id, replacing))
@@ -42,17 +52,17 @@ bool TherapyOrder::pick(const CatalogueItem &item, int replacing)
     if (index < 0)
         return false;
     m_rows[index] = TherapyRow{item.id, item.name, QStringLiteral("1"), item.price, item.className};
-    Q_EMIT changed();
+    rowsReplaced();
     return true;
 }
 
 void TherapyOrder::applyScheme(const TherapyScheme &scheme)
 {
     m_rows.fill(TherapyRow());
-    m_shown = InitiallyShown;
+    showInitialRows();
     addAcupoints(scheme.acupoints);
     m_method = scheme.method;
-    Q_EMIT changed();
+    rowsReplaced();
 }
 
 void TherapyOrder::addAcupoints(const QString &acupoints)
@@ -77,10 +87,10 @@ void TherapyOrder::load(const content::TherapyPiece &piece)
         m_rows[index] = TherapyRow{item.id, nameOf(item.id), item.quantity, Money::parse(item.price).value_or(Money()), {}};
     }
     m_method = piece.method;
-    Q_EMIT changed();
+    rowsReplaced();
 }
 
-void TherapyOrder::setCount(int index, const QString &count)
+bool TherapyOrder::setQuantity(int index, const QString &count)
 {
     m_rows[index].count = count;
     if (m_sameCounts) {
@@ -89,13 +99,15 @@ void TherapyOrder::setCount(int index, const QString &count)
                 r.count = count;
         }
     }
-    Q_EMIT changed();
+    rowsReplaced();
+    return true;
 }
 
-void TherapyOrder::removeRow(int index)
+bool TherapyOrder::removeItem(int index)
 {
     m_rows[index] = TherapyRow();
-    Q_EMIT changed();
+    rowsReplaced();
+    return true;
 }
 
 void TherapyOrder::setMethod(const QString &method)
@@ -104,12 +116,12 @@ void TherapyOrder::setMethod(const QString &method)
     Q_EMIT changed();
 }
 
-int TherapyOrder::itemCount() const
+OrderLine TherapyOrder::line(int index) const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const TherapyRow &r) { return r.holdsItem(); }));
+    const TherapyRow &r = m_rows[index];
+    return {r.id, r.name, r.count, QStringLiteral("次"), r.price};
 }
 
-// Only a valid count is charged: a count of 2.5 is refused, never charged as 2.
 Money TherapyOrder::amount() const
 {
     Money sum;
@@ -176,26 +188,6 @@ bool TherapyOrder::isCount(const QString &text)
         return false;
     const int count = t.toInt();
     return count >= 1 && count <= MaxCount;
-}
-
-int TherapyOrder::freeRow()
-{
-    for (int i = 0; i < RowCount; ++i) {
-        if (m_rows[i].name.trimmed().isEmpty()) {
-            m_shown = std::max(m_shown, i + 1);
-            return i;
-        }
-    }
-    return -1;
-}
-
-bool TherapyOrder::holds(const QString &id, int except) const
-{
-    for (int i = 0; i < RowCount; ++i) {
-        if (i != except && m_rows[i].id == id)
-            return true;
-    }
-    return false;
 }
 
 // A stored item is named by the clinic's treatment of that id, else by the acupoint.

@@ -3,8 +3,7 @@
 #include "catalogue/ContentCodec.h"
 #include "catalogue/Money.h"
 #include "engine/Knowledge.h"
-
-#include <QObject>
+#include "rx/OrderModel.h"
 
 #include <array>
 
@@ -35,7 +34,7 @@ struct TherapyScheme
 // The acupuncture and therapy order without its widgets: 24 rows of acupoints
 // and treatments with a count each, the operation method, the amount and the
 // content piece of the visit.
-class TherapyOrder : public QObject
+class TherapyOrder : public OrderModel
 {
     Q_OBJECT
 public:
@@ -48,53 +47,50 @@ public:
     TherapyOrder(const HerbPriceCatalogue &catalogue, const AliasList &aliases, QObject *parent = nullptr);
 
     const TherapyRow &row(int index) const { return m_rows[index]; }
-    int shownRows() const { return m_shown; }
     const QString &method() const { return m_method; }
     bool sameCounts() const { return m_sameCounts; }
     void setSameCounts(bool same) { m_sameCounts = same; }
 
-    void clear();
+    void clear() override;
     // The items of class "3" (treatments, schemes, consumables) in use whose
     // pinyin initials or name hold the text, up to 11.
-    QList<const CatalogueItem *> search(const QString &text) const;
+    QList<OrderSearchEntry> search(const QString &text) const override;
     // A picked item: a scheme adds its acupoints, another item goes into
     // `replacing` (a row typed over) or the first free row, priced to the fen.
     // False when the order holds it already or is full.
     bool pick(const CatalogueItem &item, int replacing = -1);
+    // The same for an entry of the search, looked up in the catalogue as it is now.
+    bool pick(const OrderSearchEntry &entry, int row) override;
     // A scheme double-clicked in the tree: the order is replaced by its acupoints and method.
     void applyScheme(const TherapyScheme &scheme);
     // SetOpe: the rows of a stored piece, prices as stored, named from the catalogue or the acupoints.
     void load(const content::TherapyPiece &piece);
 
     // A count typed into a row; with equal counts it goes to every item.
-    void setCount(int index, const QString &count);
-    void removeRow(int index);
+    bool setQuantity(int index, const QString &count) override;
+    bool removeItem(int index) override;
     void setMethod(const QString &method);
 
-    int itemCount() const;
-    Money amount() const;
-    qint64 amountYuan() const { return amount().roundedYuan(); }
-    // ChkDosage: empty, or the message that keeps the visit from being saved.
-    QString blockingMessage() const;
+    OrderLine line(int index) const override;
+    bool holdsItem(int index) const override { return m_rows[index].holdsItem(); }
+    // The row holds an item whose count is no whole number from 1 to 30: it is outlined.
+    bool countRefused(int index) const { return m_rows[index].holdsItem() && !isCount(m_rows[index].count); }
+    // Only a valid count is charged: a count of 2.5 is refused, never charged as 2.
+    Money amount() const override;
+    QString blockingMessage() const override;
     QString piece() const;
-    TPerFood printItem() const;
+    TPerFood printItem() const override;
 
     // A whole number from 1 to 30.
     static bool isCount(const QString &text);
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    int freeRow();
-    bool holds(const QString &id, int except = -1) const;
     void addAcupoints(const QString &acupoints);
     QString nameOf(const QString &id) const;
 
     const HerbPriceCatalogue &m_catalogue;
     const AliasList &m_aliases;
     std::array<TherapyRow, RowCount> m_rows;
-    int m_shown = InitiallyShown;
     QString m_method;
     bool m_sameCounts = false;
 };

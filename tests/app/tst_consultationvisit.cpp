@@ -140,23 +140,23 @@ private Q_SLOTS:
         QVERIFY(d.enter({QStringLiteral("头痛")}));
 
         PatentMedicineOrder &patent = d.orders.patent();
-        const QList<const CatalogueItem *> offered = patent.search(QStringLiteral("颗粒"));
+        const QList<OrderSearchEntry> offered = patent.search(QStringLiteral("颗粒"));
         QVERIFY(!offered.isEmpty());
-        QVERIFY(patent.pick(*offered.first(), 0));
+        QVERIFY(patent.pick(offered.first(), 0));
         d.visit.save();
-        QCOMPARE(d.messages.shown.last(), offered.first()->name + QStringLiteral("数量没有填写"));
+        QCOMPARE(d.messages.shown.last(), patent.row(0).name + QStringLiteral("数量没有填写"));
         QVERIFY(patent.setData(patent.index(0, PatentMedicineOrder::Packages), "3"));
         d.visit.save();
         QCOMPARE(d.messages.shown.last(), QStringLiteral("处方保存成功"));
         const QString number = w.session().visit().outpatNum;
         Result<ResultSet> fee = w.session().db().query(Sql(QStringLiteral("SELECT fee FROM his_reg_a WHERE outpatNum = ?"), {number}));
         QVERIFY(fee && !fee->eof());
-        QCOMPARE(qint64(fee->integer(QStringLiteral("fee"))), offered.first()->price.times(3).roundedYuan());
+        QCOMPARE(qint64(fee->integer(QStringLiteral("fee"))), patent.row(0).price.times(3).roundedYuan());
 
         d.consultation.clear();
-        QCOMPARE(patent.medicineCount(), 0);
+        QCOMPARE(patent.itemCount(), 0);
         QVERIFY(d.visit.takeOver(number));
-        QCOMPARE(patent.medicineCount(), 1);
+        QCOMPARE(patent.itemCount(), 1);
         QCOMPARE(patent.row(0).packages, QStringLiteral("3"));
         QCOMPARE(patent.orderNumber(), number + u'3');
 

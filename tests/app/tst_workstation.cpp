@@ -360,7 +360,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(child(editor, QStringLiteral("pnlSave")), Qt::LeftButton);
         QVERIFY(!editor->isVisible());
-        QCOMPARE(m_workstation->orders().pad(1).herbCount(), 5);
+        QCOMPARE(m_workstation->orders().pad(1).itemCount(), 5);
         QCOMPARE(m_workstation->orders().pad(1).usage().days, QStringLiteral("6"));
         QVERIFY(presenter.findings().contains(analysis::Area::Diagnosis, QString::number(synId), QStringLiteral("10")));
         QCOMPARE(main().currentOrderPage(), TMainWinFrm::OrderPage::FirstPad);
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(child(editor, QStringLiteral("pnlHF"))->isVisibleTo(editor));
         QTest::mouseClick(child(editor, QStringLiteral("pnlHF")), Qt::LeftButton);
         QVERIFY(!editor->isVisible());
-        QCOMPARE(pad.herbCount(), 11);
+        QCOMPARE(pad.itemCount(), 11);
         QCOMPARE(pad.row(0).dose, QStringLiteral("20"));
         presenter.clear();
     }

@@ -84,6 +84,44 @@ class TestOrders : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The screens that only read orders read the three alike: the search, the
+    // pick into the first free row, the lines, the count and the removal.
+    void ordersReadAlike_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("line"); // name, quantity, unit and price of the picked item
+        QTest::newRow("pad") << "pad" << "黄芩" << QStringList{"黄芩", "9", "g", "0.35"};
+        QTest::newRow("therapy") << "therapy" << "拔罐" << QStringList{"拔罐", "1", "次", "12.35"};
+        QTest::newRow("patent medicine") << "patent" << "yqp" << QStringList{"银翘片", "", "盒", "8.00"};
+    }
+    void ordersReadAlike()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, line);
+        const Clinic c;
+        PrescriptionPad pad(1, c.catalogue, c.aliases);
+        TherapyOrder therapy(c.catalogue, c.aliases);
+        PatentMedicineOrder patent(c.catalogue);
+        OrderModel &o = order == u"pad" ? static_cast<OrderModel &>(pad) : order == u"therapy" ? static_cast<OrderModel &>(therapy) : patent;
+        QSignalSpy changed(&o, &OrderModel::changed);
+
+        const QList<OrderSearchEntry> found = o.search(typed);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(o.freeRow(), 0);
+        QVERIFY(o.pick(found.first(), 0));
+        const OrderLine picked = o.line(0);
+        QCOMPARE((QStringList{picked.name, picked.quantity, picked.unit, picked.price.toString()}), line);
+        QVERIFY(o.holds(found.first().id));
+        QVERIFY(!o.holds(found.first().id, 0));
+        QCOMPARE(o.freeRow(), 1);
+        QCOMPARE(o.itemCount(), 1);
+        QVERIFY(o.removeItem(0));
+        QCOMPARE(o.itemCount(), 0);
+        QCOMPARE(changed.size(), 2);
+    }
+
     // Price × dose over the rows, times the dose count, exact; then whole yuan.
     void padAmount_data()
     {
@@ -127,19 +165,19 @@ private Q_SLOTS:
 
         // A dose must be a positive number; what is refused leaves the row as it was.
         for (const char *bad : {"abc", "10,5", "|", "-3", "1e3"})
-            QVERIFY2(!pad.setDose(0, QString::fromUtf8(bad)), bad);
+            QVERIFY2(!pad.setQuantity(0, QString::fromUtf8(bad)), bad);
         QCOMPARE(pad.row(0).dose, QStringLiteral("10"));
-        QVERIFY(pad.setDose(0, "0"));
+        QVERIFY(pad.setQuantity(0, "0"));
         QCOMPARE(pad.blockingMessage(), QStringLiteral("黄芩剂量只能为正数"));
-        QVERIFY(pad.setDose(0, ""));
+        QVERIFY(pad.setQuantity(0, ""));
         QCOMPARE(pad.blockingMessage(), QStringLiteral("黄芩剂量没有填写"));
-        QVERIFY(pad.setDose(0, "10"));
+        QVERIFY(pad.setQuantity(0, "10"));
         QCOMPARE(pad.blockingMessage(), QString());
 
         // A deleted herb takes its fee with it.
-        pad.removeRow(1);
+        pad.removeItem(1);
         QCOMPARE(pad.amountYuan(), 21); // 0.35 × 10 × 6
-        QCOMPARE(pad.herbCount(), 1);
+        QCOMPARE(pad.itemCount(), 1);
 
         // A picked herb comes with its offered dose, catalogue unit and price.
         QVERIFY(pad.pickHerb("3"));
@@ -151,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(pad.row(1).name, QStringLiteral("甘草"));
         QCOMPARE(pad.row(1).unit, QStringLiteral("g"));
         QVERIFY(pad.pickHerb("2", 1)); // the row's own herb again
-        QCOMPARE(pad.herbCount(), 2);
+        QCOMPARE(pad.itemCount(), 2);
         QVERIFY(changed.count() > 5);
 
         content::Usage usage = pad.usage();
@@ -217,7 +255,7 @@ private Q_SLOTS:
         const Clinic c;
         TherapyOrder order(c.catalogue, c.aliases);
         QVERIFY(order.pick(*c.catalogue.treatment("36")));
-        order.setCount(0, count);
+        order.setQuantity(0, count);
         QCOMPARE(order.blockingMessage(), message);
         QCOMPARE(order.amount().fen(), fen);
     }
@@ -237,11 +275,11 @@ private Q_SLOTS:
         QVERIFY(!order.pick(*c.catalogue.treatment("37")));
         // With equal counts a typed count goes to every item.
         order.setSameCounts(true);
-        order.setCount(0, "3");
+        order.setQuantity(0, "3");
         QCOMPARE(order.row(2).count, QStringLiteral("3"));
         QCOMPARE(order.amount().toString(), QStringLiteral("52.05")); // 3 × (5 + 0 + 12.35)
         order.setSameCounts(false);
-        order.setCount(2, "1");
+        order.setQuantity(2, "1");
         QCOMPARE(order.row(0).count, QStringLiteral("3"));
         // Typing over an item and picking another replaces it at the pick: only the new one is charged.
         order.clear();
@@ -276,11 +314,11 @@ private Q_SLOTS:
     {
         const Clinic c;
         PatentMedicineOrder order(c.catalogue);
-        const QList<const CatalogueItem *> found = order.search(QStringLiteral("blg"));
+        const QList<OrderSearchEntry> found = order.search(QStringLiteral("blg"));
         QCOMPARE(found.size(), 1);
-        QVERIFY(order.pick(*found.first(), 0));
-        QVERIFY(order.pick(*order.search(QStringLiteral("银翘")).first(), 1));
-        QVERIFY(order.pick(*order.search(QStringLiteral("GML")).first(), 2));
+        QVERIFY(order.pick(found.first(), 0));
+        QVERIFY(order.pick(order.search(QStringLiteral("银翘")).first(), 1));
+        QVERIFY(order.pick(order.search(QStringLiteral("GML")).first(), 2));
         QCOMPARE(order.row(0).timing, QStringLiteral("饭后"));
         QCOMPARE(order.row(0).bigUnit, QStringLiteral("盒"));
         QVERIFY(order.setData(order.index(0, PatentMedicineOrder::Packages), "3"));
@@ -322,7 +360,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         const Clinic c;
         PatentMedicineOrder order(c.catalogue);
-        QVERIFY(order.pick(*order.search(QStringLiteral("BLG")).first(), 0));
+        QVERIFY(order.pick(order.search(QStringLiteral("BLG")).first(), 0));
         QSignalSpy refused(&order, &PatentMedicineOrder::refused);
         const QModelIndex cell = order.index(0, column);
         const QString before = cell.data().toString();
@@ -338,16 +376,16 @@ private Q_SLOTS:
         const Clinic c;
         PatentMedicineOrder order(c.catalogue);
         for (const char *pinyin : {"BLG", "YQP", "GML", "LWDHW", "XYW"})
-            QVERIFY(order.pick(*order.search(QString::fromLatin1(pinyin)).first(), -1));
+            QVERIFY(order.pick(order.search(QString::fromLatin1(pinyin)).first(), -1));
         // Five rows at most, and a medicine only once.
-        QVERIFY(!order.pick(*order.search(QStringLiteral("HXZQS")).first(), -1));
-        order.removeMedicine(4);
-        QVERIFY(!order.pick(*order.search(QStringLiteral("BLG")).first(), 4));
-        QVERIFY(order.pick(*order.search(QStringLiteral("HXZQS")).first(), 4));
-        QCOMPARE(order.medicineCount(), 5);
+        QVERIFY(!order.pick(order.search(QStringLiteral("HXZQS")).first(), -1));
+        order.removeItem(4);
+        QVERIFY(!order.pick(order.search(QStringLiteral("BLG")).first(), 4));
+        QVERIFY(order.pick(order.search(QStringLiteral("HXZQS")).first(), 4));
+        QCOMPARE(order.itemCount(), 5);
 
         // The rows under a removed one move up; a charged one stays.
-        order.removeMedicine(0);
+        order.removeItem(0);
         QCOMPARE(order.row(0).name, QStringLiteral("银翘片"));
         QCOMPARE(order.index(0, PatentMedicineOrder::Number).data().toString(), QStringLiteral("1"));
         QList<PatentMedicineRow> stored{order.row(0)};
@@ -355,14 +393,14 @@ private Q_SLOTS:
         stored.first().charged = true;
         order.load(QStringLiteral("V13"), stored);
         QSignalSpy refused(&order, &PatentMedicineOrder::refused);
-        QVERIFY(!order.removeMedicine(0));
+        QVERIFY(!order.removeItem(0));
         QCOMPARE(refused.first().first().toString(), QStringLiteral("已收费，不能删除"));
         QVERIFY(!(order.flags(order.index(0, PatentMedicineOrder::Packages)) & Qt::ItemIsEditable));
 
         QVERIFY(order.setData(order.index(0, PatentMedicineOrder::Frequency), QString()) == false); // charged: not edited
         QCOMPARE(order.printItem().FoodHer, QStringLiteral("1、银翘片--,2,盒| 用法：--10,g，,口服饭后"));
         order.clear();
-        QCOMPARE(order.medicineCount(), 0);
+        QCOMPARE(order.itemCount(), 0);
         QCOMPARE(order.orderNumber(), QString());
     }
 };

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(stored->rows[1].packages, QStringLiteral("5"));
 
         // An emptied order leaves only what was paid.
-        reloaded.removeMedicine(1);
+        reloaded.removeItem(1);
         QVERIFY(save(scratch, reloaded));
         QCOMPARE(count(scratch, "SELECT count(*) AS n FROM his_item WHERE shopid = 1"), 1);
     }

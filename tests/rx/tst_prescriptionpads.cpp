@@ -1,9 +1,11 @@
-// The pads and the therapy order as the doctor uses them, on the shipped
-// knowledge and the demo clinic's price list: typing pinyin, picking, doses and
-// counts, the amount and the safety warnings, whatever path put a herb there.
+// The pads, the therapy order and the patent-medicine order as the doctor uses
+// them, on the shipped knowledge and the demo clinic's price list: typing
+// pinyin, picking, doses and counts, the amount and the safety warnings,
+// whatever path put a herb there.
 #include "rx/PrescriptionOrders.h"
 #include "rx/PrescriptionPad.h"
 #include "rx/TherapyOrder.h"
+#include "rx/ui/TCFFrm.h"
 #include "rx/ui/TOpeTreeFrm.h"
 #include "rx/ui/TOpe_MFrm.h"
 #include "rx/ui/TPre_mfrm.h"
@@ -16,8 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -60,7 +66,7 @@ private Q_SLOTS:
         QVERIFY2(world.seedClinic(), qPrintable(world.error()));
         RecordingMessages messages;
         PrescriptionOrders orders(world.session());
-        TPre_mfrm form(world.session(), orders, 1);
+        TPre_mfrm form(orders, 1);
         form.resize(1000, 330);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -93,7 +99,7 @@ private Q_SLOTS:
         typeAndPick(&form, QStringLiteral("herb2"), QStringLiteral("hq"), QStringLiteral("黄芩"));
         QCOMPARE(orders.pad(1).row(1).name, QStringLiteral("黄芩"));
         QVERIFY(!warning->isVisible());
-        QCOMPARE(orders.pad(1).herbCount(), 2);
+        QCOMPARE(orders.pad(1).itemCount(), 2);
 
         // The delete key empties a row and the amount follows.
         QTest::keyClick(child<QLineEdit>(child(&form, QStringLiteral("herb2")), QStringLiteral("edtName")), Qt::Key_Backspace);
@@ -107,12 +113,12 @@ private Q_SLOTS:
         QVERIFY2(world.seedClinic(), qPrintable(world.error()));
         RecordingMessages messages;
         PrescriptionOrders orders(world.session());
-        TPre_mfrm first(world.session(), orders, 1);
+        TPre_mfrm first(orders, 1);
         first.show();
 
         // A formula picked in the search, then a herb typed.
         typeAndPick(&first, QStringLiteral("herb1"), QStringLiteral("gzt"), QStringLiteral("桂枝汤"));
-        QCOMPARE(orders.pad(1).herbCount(), 5);
+        QCOMPARE(orders.pad(1).itemCount(), 5);
         QVERIFY(!hasBlockingPair(orders));
         typeAndPick(&first, QStringLiteral("herb6"), QStringLiteral("hz"), QStringLiteral("海藻"));
         QVERIFY(hasBlockingPair(orders));
@@ -186,6 +192,55 @@ private Q_SLOTS:
         tree.addScheme(&missing);
         QCOMPARE(messages.shown.last(), QStringLiteral("查询数据出错或暂时缺少数据"));
         QCOMPARE(orders.therapy().itemCount(), 5);
+    }
+
+    // Saving prices reloads the catalogue while an order's search may be open;
+    // a pick after that takes the item as the reloaded catalogue has it.
+    void pickAfterPriceReload_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pad") << "pad" << "gc" << "甘草";
+        QTest::newRow("therapy") << "therapy" << "zsl" << "足三里";
+        QTest::newRow("patent medicine") << "patent" << "hxzqs" << "藿香正气水";
+    }
+    void pickAfterPriceReload()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        CY_KNOWLEDGE_WORLD(world);
+        QVERIFY2(world.seedClinic(), qPrintable(world.error()));
+        RecordingMessages messages;
+        PrescriptionOrders orders(world.session());
+        std::unique_ptr<QWidget> window;
+        std::function<QString()> firstRow;
+        if (form == u"patent") {
+            auto *patent = new TCFFrm(world.session(), orders);
+            window.reset(patent);
+            window->show();
+            patent->grid()->setCurrentIndex(orders.patent().index(0, PatentMedicineOrder::Name));
+            QTest::keyClick(patent->grid(), typed[0].toLatin1());
+            firstRow = [&orders] { return orders.patent().row(0).name; };
+        } else {
+            window.reset(form == u"pad" ? static_cast<QWidget *>(new TPre_mfrm(orders, 1))
+                                        : new TOpe_MFrm(world.session(), orders));
+            window->show();
+            const QString row = form == u"pad" ? QStringLiteral("herb1") : QStringLiteral("AcuMod1");
+            QTest::keyClick(child<QLineEdit>(child(window.get(), row), QStringLiteral("edtName")), typed[0].toLatin1());
+            firstRow = [&orders, form] { return form == u"pad" ? orders.pad(1).row(0).name : orders.therapy().row(0).name; };
+        }
+        QTest::keyClicks(child<QLineEdit>(window.get(), QStringLiteral("edtSearch")), typed.mid(1));
+        auto *list = window->findChild<QListWidget *>();
+        const auto found = list->findItems(name, Qt::MatchStartsWith);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+
+        QVERIFY(world.session().reloadPrices());
+        list->setCurrentItem(found.first());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(firstRow(), name);
+        QVERIFY(!child(window.get(), QStringLiteral("pnlSearch"))->isVisible());
     }
 };
 

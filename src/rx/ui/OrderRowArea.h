@@ -2,29 +2,44 @@
 
 #include <QScrollArea>
 
-#include <functional>
-
 class FlowLayout;
+class OrderModel;
 class OrderSearchPanel;
 class QMenu;
 class THerbModFra;
 
 // The rows of an order form: as many side by side as the width takes, the area
-// scrolling only downwards; each row has the context menu "全部删除" and hands
-// its typing to the form's search panel.
+// scrolling only downwards. Each row shows a line of the order and hands the
+// user's typing to it: a typed character opens the order's search under the
+// row, a typed quantity and the delete image go to the order, and the context
+// menu "全部删除" empties it.
 class OrderRowArea : public QScrollArea
 {
 public:
-    OrderRowArea(const QString &objectName, std::function<void()> clearAll, QWidget *parent);
+    // How the rows look: their names (with the row's number from 1), the tag of
+    // their order, the decimals of the quantity, and the hints of the first row.
+    struct Rows
+    {
+        QString name;
+        int orderTag;
+        int quantityDecimals;
+        QString nameHint;
+        QString quantityHint;
+    };
 
-    // A new row at the end. Typing into it calls `openSearch` with the row's
-    // index and text; its list and close keys go to `search`.
-    THerbModFra *addRow(const QString &objectName, OrderSearchPanel *search,
-                        std::function<void(int row, const QString &text)> openSearch);
+    OrderRowArea(const QString &objectName, OrderModel &order, OrderSearchPanel *search, const Rows &rows, QWidget *parent);
+
+    THerbModFra *row(int index) const { return m_rows[index]; }
+    // The focus on the order's first free row, scrolled into view.
+    void focusFreeRow();
 
 private:
+    // The order's lines in the rows; the rows it does not show are hidden.
+    void render();
+
+    OrderModel &m_order;
     QWidget *m_box;
-    FlowLayout *m_rows;
+    FlowLayout *m_layout;
     QMenu *m_menu;
-    int m_count = 0;
+    QList<THerbModFra *> m_rows;
 };

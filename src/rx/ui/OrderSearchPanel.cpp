@@ -1,5 +1,6 @@
 #include "rx/ui/OrderSearchPanel.h"
 
+#include "rx/OrderModel.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 
@@ -9,8 +10,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-OrderSearchPanel::OrderSearchPanel(const QString &listName, QSize size, QWidget *parent)
+OrderSearchPanel::OrderSearchPanel(OrderModel &order, const QString &listName, QSize size, QWidget *parent)
     : QWidget(parent)
+    , m_order(order)
 {
     setObjectName(QStringLiteral("pnlSearch"));
     look::setRole(this, look::Role::Panel);
@@ -38,15 +40,16 @@ OrderSearchPanel::OrderSearchPanel(const QString &listName, QSize size, QWidget 
     layout->addWidget(m_list, 1);
     hide();
 
-    connect(edtSearch, &QLineEdit::textChanged, this, &OrderSearchPanel::searched);
+    connect(edtSearch, &QLineEdit::textChanged, this, &OrderSearchPanel::search);
     connect(pnlCloseSearch, &ClickLabel::clicked, this, &OrderSearchPanel::close);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { Q_EMIT picked(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { pick(m_list->row(item)); });
     edtSearch->installEventFilter(this);
     m_list->installEventFilter(this);
 }
 
-void OrderSearchPanel::open(QPoint pos, const QString &text)
+void OrderSearchPanel::open(QPoint pos, int row, const QString &text)
 {
+    m_row = row;
     move(pos);
     show();
     raise();
@@ -59,19 +62,37 @@ void OrderSearchPanel::close()
 {
     hide();
     m_list->clear();
+    m_entries.clear();
     QSignalBlocker blocker(edtSearch);
     edtSearch->clear();
-    Q_EMIT closed();
 }
 
-void OrderSearchPanel::setEntries(const QStringList &captions, const QList<bool> &selectable)
+void OrderSearchPanel::search(const QString &text)
 {
+    if (m_closesWhenEmptied && text.trimmed().isEmpty()) {
+        close();
+        return;
+    }
+    m_entries = m_order.search(text);
     m_list->clear();
-    for (qsizetype i = 0; i < captions.size(); ++i) {
-        auto *item = new QListWidgetItem(captions[i], m_list);
-        if (!selectable.value(i, true))
+    for (const OrderSearchEntry &entry : std::as_const(m_entries)) {
+        auto *item = new QListWidgetItem(entry.caption, m_list);
+        if (!entry.selectable())
             item->setFlags(Qt::NoItemFlags);
     }
+}
+
+// The entry is a value, looked up again by the order: the catalogue may have
+// been reloaded since the list was filled.
+void OrderSearchPanel::pick(int index)
+{
+    if (index < 0 || index >= m_entries.size() || !m_entries[index].selectable())
+        return;
+    const int row = m_row;
+    if (!m_order.pick(m_entries[index], row))
+        return; // held already or the order is full: the search stays open
+    close();
+    Q_EMIT picked(row);
 }
 
 void OrderSearchPanel::focusList()
@@ -80,10 +101,6 @@ void OrderSearchPanel::focusList()
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }
-
-QString OrderSearchPanel::text() const { return edtSearch->text(); }
-
-int OrderSearchPanel::currentRow() const { return m_list->currentRow(); }
 
 bool OrderSearchPanel::eventFilter(QObject *watched, QEvent *event)
 {
@@ -96,7 +113,7 @@ bool OrderSearchPanel::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_list && enter) {
-        Q_EMIT picked(m_list->currentRow());
+        pick(m_list->currentRow());
         return true;
     }
     if (key == Qt::Key_Escape) {

@@ -1,6 +1,5 @@
 #include "rx/ui/TCFFrm.h"
 
-#include "catalogue/HerbPriceCatalogue.h"
 #include "data/AppSettings.h"
 #include "rx/PatentMedicineOrder.h"
 #include "rx/PrescriptionOrders.h"
@@ -74,7 +73,7 @@ private:
 } // namespace
 
 TCFFrm::TCFFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *parent)
-    : QWidget(parent)
+    : OrderForm(parent)
     , m_orders(orders)
 {
     setObjectName(QStringLiteral("CFFrm"));
@@ -97,7 +96,7 @@ TCFFrm::TCFFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *pare
     SetSgCol(session.settings().columnWidths(QStringLiteral("fmuCol")), sgFmu);
     sgFmu->installEventFilter(this);
 
-    pnlLst = new OrderSearchPanel(QStringLiteral("lstHerb"), QSize(400, 200), this);
+    pnlLst = new OrderSearchPanel(order(), QStringLiteral("lstHerb"), QSize(400, 200), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 0);
@@ -105,8 +104,10 @@ TCFFrm::TCFFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *pare
     layout->addWidget(sgFmu, 1);
     layout->addWidget(buildBar());
 
-    connect(pnlLst, &OrderSearchPanel::searched, this, &TCFFrm::search);
-    connect(pnlLst, &OrderSearchPanel::picked, this, &TCFFrm::pick);
+    connect(pnlLst, &OrderSearchPanel::picked, this, [this](int row) {
+        sgFmu->setCurrentIndex(order().index(row, PatentMedicineOrder::Packages));
+        sgFmu->setFocus();
+    });
     connect(sgFmu, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         sgFmu->setCurrentIndex(sgFmu->indexAt(pos));
         QMenu menu(this);
@@ -157,43 +158,16 @@ bool TCFFrm::eventFilter(QObject *watched, QEvent *event)
             if (order().row(current.row()).holdsItem())
                 ShowMessage(QStringLiteral("请先右键删除此行"));
             else
-                openSearch(current.row(), typed);
+                pnlLst->open(sgFmu->viewport()->mapTo(this, sgFmu->visualRect(current).bottomLeft()), current.row(), typed);
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TCFFrm::openSearch(int row, const QString &text)
-{
-    m_searchRow = row;
-    const QRect cell = sgFmu->visualRect(order().index(row, PatentMedicineOrder::Name));
-    pnlLst->open(sgFmu->viewport()->mapTo(this, cell.bottomLeft()), text);
-}
-
-void TCFFrm::search(const QString &text)
-{
-    m_entries = order().search(text);
-    QStringList captions;
-    for (const CatalogueItem *item : std::as_const(m_entries))
-        captions << QStringLiteral("%1  %2元/%3").arg(item->name, item->price.toString(), item->bigUnit);
-    pnlLst->setEntries(captions, {});
-}
-
-void TCFFrm::pick(int index)
-{
-    if (index < 0 || index >= m_entries.size())
-        return;
-    if (!order().pick(*m_entries[index], m_searchRow))
-        return; // held already or the order is full: the search stays open
-    pnlLst->close();
-    sgFmu->setCurrentIndex(order().index(m_searchRow, PatentMedicineOrder::Packages));
-    sgFmu->setFocus();
-}
-
 void TCFFrm::removeCurrent()
 {
     const QModelIndex current = sgFmu->currentIndex();
     if (current.isValid())
-        order().removeMedicine(current.row());
+        order().removeItem(current.row());
 }

@@ -1,6 +1,7 @@
+// 成药 — renders `PatentMedicineOrder`
 #pragma once
 
-#include <QWidget>
+#include "rx/ui/OrderForm.h"
 
 class ClinicSession;
 class OrderSearchPanel;
@@ -8,12 +9,11 @@ class PatentMedicineOrder;
 class PrescriptionOrders;
 class QLabel;
 class QTableView;
-struct CatalogueItem;
 
 // The patent-medicine order (成方): the grid of up to five medicines with their
 // dose, usage, frequency, meal timing and packages, the typed search over the
 // clinic's patent medicines, the popup "删除" and the amount.
-class TCFFrm : public QWidget
+class TCFFrm : public OrderForm
 {
     Q_OBJECT
 public:
@@ -22,10 +22,7 @@ public:
     PatentMedicineOrder &order() const;
     QTableView *grid() const { return sgFmu; }
     // The caption of the tab: its hint and the number of medicines charged.
-    QString tabCaption() const;
-
-Q_SIGNALS:
-    void tabCaptionChanged(const QString &caption);
+    QString tabCaption() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,15 +30,10 @@ protected:
 private:
     QWidget *buildBar();
     void render();
-    void openSearch(int row, const QString &text);
-    void search(const QString &text);
-    void pick(int index);
     void removeCurrent();
 
     PrescriptionOrders &m_orders;
     QTableView *sgFmu;
     QLabel *lblPrice;
     OrderSearchPanel *pnlLst;
-    QList<const CatalogueItem *> m_entries;
-    int m_searchRow = -1;
 };

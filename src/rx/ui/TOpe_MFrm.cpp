@@ -1,6 +1,5 @@
 #include "rx/ui/TOpe_MFrm.h"
 
-#include "catalogue/HerbPriceCatalogue.h"
 #include "data/AppSettings.h"
 #include "rx/PrescriptionOrders.h"
 #include "rx/TherapyOrder.h"
@@ -25,16 +24,16 @@ const QString TabHint = QStringLiteral("理疗/针灸");
 } // namespace
 
 TOpe_MFrm::TOpe_MFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget *parent)
-    : QWidget(parent)
+    : OrderForm(parent)
     , m_session(session)
     , m_orders(orders)
 {
     setObjectName(QStringLiteral("Ope_MFrm"));
     look::setRole(this, look::Role::WorkArea);
 
-    sbOpe = new OrderRowArea(QStringLiteral("sbOpe"), [this] { order().clear(); }, this);
-    pnlSearch = new OrderSearchPanel(QStringLiteral("lstOpe"), QSize(400, 200), this);
-    buildRows();
+    pnlSearch = new OrderSearchPanel(order(), QStringLiteral("lstOpe"), QSize(400, 200), this);
+    sbOpe = new OrderRowArea(QStringLiteral("sbOpe"), order(), pnlSearch,
+                             {QStringLiteral("AcuMod"), 4, 0, QStringLiteral("穴位名"), QStringLiteral("次数")}, this);
 
     pnlUseway = new QWidget(this);
     pnlUseway->setObjectName(QStringLiteral("pnlUseway"));
@@ -61,29 +60,12 @@ TOpe_MFrm::TOpe_MFrm(ClinicSession &session, PrescriptionOrders &orders, QWidget
     order().setSameCounts(m_session.settings().chk() == u"1");
     chk1->setChecked(order().sameCounts());
 
-    connect(pnlSearch, &OrderSearchPanel::searched, this, &TOpe_MFrm::search);
-    connect(pnlSearch, &OrderSearchPanel::picked, this, &TOpe_MFrm::pick);
     connect(mmoUseway, &QPlainTextEdit::textChanged, this, &TOpe_MFrm::editMethod);
     connect(&order(), &TherapyOrder::changed, this, &TOpe_MFrm::render);
     render();
 }
 
 TherapyOrder &TOpe_MFrm::order() const { return m_orders.therapy(); }
-
-void TOpe_MFrm::buildRows()
-{
-    for (int i = 0; i < TherapyOrder::RowCount; ++i) {
-        THerbModFra *row = sbOpe->addRow(QStringLiteral("AcuMod%1").arg(i + 1), pnlSearch,
-                                         [this](int index, const QString &text) { openSearch(index, text); });
-        row->setOrderTag(4);
-        row->setUnit(QStringLiteral("次"));
-        row->setDoseDecimals(0);
-        row->setHints(i == 0 ? QStringLiteral("穴位名") : QString(), i == 0 ? QStringLiteral("次数") : QString());
-        connect(row, &THerbModFra::deleteClicked, this, [this, i] { order().removeRow(i); });
-        connect(row, &THerbModFra::doseEdited, this, [this, i](const QString &count) { order().setCount(i, count); });
-        arrAcu << row;
-    }
-}
 
 QWidget *TOpe_MFrm::buildBar()
 {
@@ -106,18 +88,8 @@ QString TOpe_MFrm::tabCaption() const
 void TOpe_MFrm::render()
 {
     const TherapyOrder &o = order();
-    for (int i = 0; i < TherapyOrder::RowCount; ++i) {
-        const TherapyRow &r = o.row(i);
-        THerbModFra *row = arrAcu[i];
-        row->setHerbId(r.id);
-        row->setPrice(r.price);
-        if (row->name() != r.name)
-            row->setName(r.name);
-        if (row->dose() != r.count)
-            row->setDose(r.count);
-        row->setAlert(r.holdsItem() && !TherapyOrder::isCount(r.count));
-        row->setVisible(i < o.shownRows() || r.holdsItem());
-    }
+    for (int i = 0; i < TherapyOrder::RowCount; ++i)
+        sbOpe->row(i)->setAlert(o.countRefused(i));
     if (mmoUseway->toPlainText() != o.method()) {
         QSignalBlocker blocker(mmoUseway);
         mmoUseway->setPlainText(o.method());
@@ -140,31 +112,4 @@ void TOpe_MFrm::editMethod()
         ShowMessage(content::cleanedMessage());
     }
     order().setMethod(clean);
-}
-
-void TOpe_MFrm::openSearch(int row, const QString &text)
-{
-    m_remembered = order().row(row).holdsItem() ? row : -1;
-    THerbModFra *frame = arrAcu[row];
-    pnlSearch->open(frame->mapTo(this, QPoint(0, frame->height())), text);
-}
-
-void TOpe_MFrm::search(const QString &text)
-{
-    m_entries = order().search(text.trimmed().toUpper());
-    QStringList captions;
-    for (const CatalogueItem *item : m_entries)
-        captions << item->name;
-    pnlSearch->setEntries(captions, {});
-}
-
-// A typed-over item is replaced at the pick itself, so that it is never charged with the new one.
-void TOpe_MFrm::pick(int index)
-{
-    if (index < 0 || index >= m_entries.size())
-        return;
-    if (!order().pick(*m_entries[index], m_remembered))
-        return; // held already: the search stays open
-    m_remembered = -1;
-    pnlSearch->close();
 }

@@ -304,7 +304,7 @@ void TPreFrm::openFormula(const FormulaOpening &opening, const QString &title)
         arrLblPre[i]->setToolTip(i < m_references.size() ? m_references[i].herbs : QString());
         look::setCurrent(arrLblPre[i], i == 0);
     }
-    pnlHF->setVisible(m_orders.pad(1).herbCount() > 0);
+    pnlHF->setVisible(m_orders.pad(1).itemCount() > 0);
     selectTab(FormulaPage1);
     render();
     show();

@@ -2,11 +2,9 @@
 
 #include "rx/PrescriptionOrders.h"
 #include "rx/PrescriptionPad.h"
-#include "rx/TreatmentKnowledge.h"
 #include "rx/ui/OrderRowArea.h"
 #include "rx/ui/OrderSearchPanel.h"
 #include "rx/ui/THerbModFra.h"
-#include "session/ClinicSession.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
 
@@ -38,18 +36,18 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 } // namespace
 
-TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag, QWidget *parent)
-    : QWidget(parent)
-    , m_session(session)
+TPre_mfrm::TPre_mfrm(PrescriptionOrders &orders, int tag, QWidget *parent)
+    : OrderForm(parent)
     , m_orders(orders)
     , m_tag(tag)
 {
     setObjectName(tag == 2 ? QStringLiteral("Pre_mfrm2") : QStringLiteral("Pre_mfrm1"));
     look::setRole(this, look::Role::WorkArea);
 
-    sbHerb = new OrderRowArea(QStringLiteral("sbHerb"), [this] { pad().clear(); }, this);
-    pnlSearch = new OrderSearchPanel(QStringLiteral("lstHerb"), QSize(251, 240), this);
-    buildRows();
+    pnlSearch = new OrderSearchPanel(pad(), QStringLiteral("lstHerb"), QSize(251, 240), this);
+    pnlSearch->setClosesWhenEmptied(true);
+    sbHerb = new OrderRowArea(QStringLiteral("sbHerb"), pad(), pnlSearch,
+                              {QStringLiteral("herb"), tag, PrescriptionPad::DoseDigits, QStringLiteral("输入中药名"), QStringLiteral("剂量")}, this);
 
     lblWarn = new QLabel(this);
     lblWarn->setObjectName(QStringLiteral("lblWarn"));
@@ -65,8 +63,7 @@ TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag
     layout->addWidget(lblWarn);
     layout->addWidget(buildBar());
 
-    connect(pnlSearch, &OrderSearchPanel::searched, this, &TPre_mfrm::search);
-    connect(pnlSearch, &OrderSearchPanel::picked, this, &TPre_mfrm::pick);
+    connect(pnlSearch, &OrderSearchPanel::picked, sbHerb, &OrderRowArea::focusFreeRow);
 
     connect(&pad(), &PrescriptionPad::changed, this, &TPre_mfrm::render);
     connect(&m_orders, &PrescriptionOrders::warningsChanged, this, &TPre_mfrm::renderWarnings);
@@ -75,23 +72,6 @@ TPre_mfrm::TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag
 }
 
 PrescriptionPad &TPre_mfrm::pad() const { return m_orders.pad(m_tag); }
-
-void TPre_mfrm::buildRows()
-{
-    for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
-        THerbModFra *row = sbHerb->addRow(QStringLiteral("herb%1").arg(i + 1), pnlSearch,
-                                          [this](int index, const QString &text) { openSearch(index, text); });
-        row->setOrderTag(m_tag);
-        row->setDoseDecimals(PrescriptionPad::DoseDigits);
-        row->setHints(i == 0 ? QStringLiteral("输入中药名") : QString(), i == 0 ? QStringLiteral("剂量") : QString());
-        connect(row, &THerbModFra::deleteClicked, this, [this, i] { pad().removeRow(i); });
-        connect(row, &THerbModFra::doseEdited, this, [this, i, row](const QString &dose) {
-            if (!pad().setDose(i, dose))
-                row->setDose(pad().row(i).dose);
-        });
-        arrHerb << row;
-    }
-}
 
 QWidget *TPre_mfrm::buildBar()
 {
@@ -157,18 +137,6 @@ QString TPre_mfrm::tabCaption() const
 void TPre_mfrm::render()
 {
     const PrescriptionPad &p = pad();
-    for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
-        const PadRow &r = p.row(i);
-        THerbModFra *row = arrHerb[i];
-        row->setHerbId(r.herbId);
-        row->setPrice(r.price);
-        if (row->name() != r.name)
-            row->setName(r.name);
-        if (row->dose() != r.dose)
-            row->setDose(r.dose);
-        row->setUnit(r.unit);
-        row->setVisible(i < p.shownRows());
-    }
     const content::Usage &u = p.usage();
     const std::pair<QComboBox *, QString> boxes[]{{cbbDay, u.days}, {cbbUseway, u.useway}, {cbbFQ, u.frequency}, {cbbRemark, u.timing},
                                                   {cbbDecoctionRoom, u.decoction}};
@@ -202,67 +170,13 @@ void TPre_mfrm::renderWarnings()
         if (w.level != SafetyWarning::Level::Info)
             lines << (w.level == SafetyWarning::Level::Block ? QStringLiteral("⚠ ") : QStringLiteral("· ")) + w.text;
     }
-    for (int i = 0; i < arrHerb.size(); ++i) {
-        arrHerb[i]->setAlert(alerted.contains(i));
+    for (int i = 0; i < PrescriptionPad::RowCount; ++i) {
+        sbHerb->row(i)->setAlert(alerted.contains(i));
         const auto mark = marks.value(i);
-        arrHerb[i]->setMark(mark.first, mark.second);
+        sbHerb->row(i)->setMark(mark.first, mark.second);
     }
     lblWarn->setText(lines.join(u'\n'));
     lblWarn->setVisible(!lines.isEmpty());
     look::setCurrent(lblWarn, std::any_of(warnings.begin(), warnings.end(),
                                           [](const SafetyWarning &w) { return w.level == SafetyWarning::Level::Block; }));
-}
-
-// A key typed into a row opens the search under it; a row that holds a herb is
-// remembered, and the next pick replaces its herb.
-void TPre_mfrm::openSearch(int row, const QString &text)
-{
-    m_remembered = pad().row(row).herbId.isEmpty() ? -1 : row;
-    THerbModFra *frame = arrHerb[row];
-    pnlSearch->open(frame->mapTo(this, QPoint(0, frame->height())), text);
-}
-
-void TPre_mfrm::search(const QString &text)
-{
-    if (text.trimmed().isEmpty()) {
-        pnlSearch->close();
-        return;
-    }
-    m_entries = searchPad(m_session.prices(), m_session.knowledge().aliases(), text.trimmed().toUpper());
-    QStringList captions;
-    QList<bool> selectable;
-    for (const PadSearchEntry &e : m_entries) {
-        captions << e.caption();
-        selectable << (e.kind != PadSearchEntry::Kind::Separator);
-    }
-    pnlSearch->setEntries(captions, selectable);
-}
-
-void TPre_mfrm::pick(int index)
-{
-    if (index < 0 || index >= m_entries.size())
-        return;
-    const PadSearchEntry entry = m_entries[index];
-    if (entry.kind == PadSearchEntry::Kind::Separator)
-        return;
-    if (entry.kind == PadSearchEntry::Kind::Formula) {
-        const auto herbs = treatments::GetPre(m_session.db(), m_session.sqlLiteTag(), m_session.cipher(), entry.id);
-        if (herbs)
-            pad().addHerbs(*herbs);
-    } else {
-        pad().pickHerb(entry.id, m_remembered); // a herb the pad holds adds nothing
-    }
-    m_remembered = -1;
-    pnlSearch->close();
-    focusFreeRow();
-}
-
-void TPre_mfrm::focusFreeRow()
-{
-    const int free = pad().freeRow();
-    render();
-    if (free >= 0) {
-        sbHerb->ensureWidgetVisible(arrHerb[free]);
-        arrHerb[free]->focusName();
-    }
 }

@@ -1,10 +1,8 @@
+// 处方 — renders `PrescriptionPad`
 #pragma once
 
-#include "rx/PadSearch.h"
+#include "rx/ui/OrderForm.h"
 
-#include <QWidget>
-
-class ClinicSession;
 class OrderRowArea;
 class OrderSearchPanel;
 class PrescriptionOrders;
@@ -12,42 +10,32 @@ class PrescriptionPad;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class THerbModFra;
 
 // A herbal prescription pad (tag 1 "处方" or 2, the second formula group): the
 // 32 herb rows in lines of four, the typed search over herbs and formulas, the
 // bar with the amount and the usage boxes, and the safety warnings of the
 // prescription. It renders its pad and forwards what the user does.
-class TPre_mfrm : public QWidget
+class TPre_mfrm : public OrderForm
 {
     Q_OBJECT
 public:
-    TPre_mfrm(ClinicSession &session, PrescriptionOrders &orders, int tag, QWidget *parent = nullptr);
+    TPre_mfrm(PrescriptionOrders &orders, int tag, QWidget *parent = nullptr);
 
     PrescriptionPad &pad() const;
     // The caption of the pad's tab: its name with the number of herbs and their weight.
-    QString tabCaption() const;
-
-Q_SIGNALS:
-    void tabCaptionChanged(const QString &caption);
+    QString tabCaption() const override;
 
 private:
-    void buildRows();
     QWidget *buildBar();
     void render();
     void renderWarnings();
-    void openSearch(int row, const QString &text);
-    void search(const QString &text);
-    void pick(int index);
-    void focusFreeRow();
     void editUsage();
 
-    ClinicSession &m_session;
     PrescriptionOrders &m_orders;
     int m_tag;
 
+    OrderSearchPanel *pnlSearch;
     OrderRowArea *sbHerb;
-    QList<THerbModFra *> arrHerb;
     QLabel *lblWarn;
     QLineEdit *edtFee;
     QComboBox *cbbDay;
@@ -55,8 +43,4 @@ private:
     QComboBox *cbbFQ;
     QComboBox *cbbRemark;
     QComboBox *cbbDecoctionRoom;
-    OrderSearchPanel *pnlSearch;
-
-    QList<PadSearchEntry> m_entries;
-    int m_remembered = -1; // HerbModFra: the row whose herb the next pick replaces
 };
