@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -268,17 +269,13 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"server.cybak"});
     }
 
-    // "备份数据" runs the backup on a worker thread: the dialog names the step
-    // while the worker is held there, tells where the backup went, and 取消
-    // stops it with no file written.
-    void backupDialogRepaintsAndCancels()
+    // "备份数据" runs the backup on a worker thread and tells where it went.
+    void backupDialogTellsWhereTheBackupWent()
     {
         CY_SCRATCH_SERVER(s);
         RecordingMessages messages;
         QTemporaryDir dir;
         const QString file = dir.filePath("menu.cybak");
-        const QString firstStep = QStringLiteral("正在备份 %1 …").arg(s.isPostgres() ? "cy.dump" : "tcm.db");
-
         QPointer<BackupProgress> dialog = new BackupProgress(s.config(), file, nullptr);
         QSignalSpy ended(dialog.data(), &BackupProgress::ended);
         dialog->begin();
@@ -288,25 +285,50 @@ private Q_SLOTS:
         QCOMPARE(messages.shown, QStringList{"备份完成：" + file});
         QVERIFY(backup::verify(file));
         QTRY_VERIFY(dialog.isNull());
+    }
 
-        const QString cancelled = dir.filePath("cancelled.cybak");
-        dialog = new BackupProgress(s.config(), cancelled, nullptr);
+    void backupDialogRepaintsAndCancels_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    // While the worker is held at its first step the dialog names that step;
+    // 取消 or Escape then stops the backup with no file written.
+    void backupDialogRepaintsAndCancels()
+    {
+        QFETCH(bool, byEscape);
+        CY_SCRATCH_SERVER(s);
+        RecordingMessages messages;
+        QTemporaryDir dir;
+        QPointer<BackupProgress> dialog = new BackupProgress(s.config(), dir.filePath("cancelled.cybak"), nullptr);
         QSemaphore held;
         // Runs on the worker, after the dialog's own slot was queued: the worker
         // waits at each step until the test lets it go on.
         connect(&dialog->job(), &BackupJob::progressed, &dialog->job(), [&held] { held.acquire(); }, Qt::DirectConnection);
-        QSignalSpy cancelledEnd(dialog.data(), &BackupProgress::ended);
+        const auto letGo = qScopeGuard([&] {
+            held.release(10);
+            delete dialog; // waits for the worker
+        });
+        QSignalSpy ended(dialog.data(), &BackupProgress::ended);
         dialog->begin();
-        QTRY_COMPARE(dialog->labelText(), firstStep);
-        auto *cancel = dialog->findChild<QPushButton *>();
-        QVERIFY(cancel);
-        QCOMPARE(cancel->text(), QStringLiteral("取消"));
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE(dialog->labelText(), QStringLiteral("正在备份 %1 …").arg(s.isPostgres() ? "cy.dump" : "tcm.db"));
+        if (byEscape) {
+            QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        } else {
+            auto *cancel = dialog->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            QCOMPARE(cancel->text(), QStringLiteral("取消"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        QVERIFY(dialog->isVisible()); // until the worker has stopped
+        QCOMPARE(dialog->labelText(), QStringLiteral("正在取消备份…"));
         held.release(10);
-        QVERIFY(cancelledEnd.wait(60000));
-        QCOMPARE(cancelledEnd.value(0).value(0).value<BackupJob::Outcome>(), BackupJob::Outcome::Cancelled);
-        QCOMPARE(messages.shown.last(), QStringLiteral("备份已取消"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"menu.cybak"});
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.value(0).value(0).value<BackupJob::Outcome>(), BackupJob::Outcome::Cancelled);
+        QCOMPARE(messages.shown, QStringList{"备份已取消"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void failedBackupIsTold()

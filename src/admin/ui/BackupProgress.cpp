@@ -18,13 +18,27 @@ BackupProgress::BackupProgress(const ServerConfig &server, const QString &file, 
     setAutoReset(false);
     connect(&m_job, &BackupJob::progressed, this, &BackupProgress::showStep);
     connect(&m_job, &BackupJob::finished, this, &BackupProgress::tellOutcome);
-    connect(this, &QProgressDialog::canceled, &m_job, &BackupJob::cancel);
+    // QProgressDialog hides itself on cancel; this one stays, saying so, until
+    // the worker has stopped.
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    connect(this, &QProgressDialog::canceled, this, &BackupProgress::stop);
 }
 
 void BackupProgress::begin()
 {
     show();
     m_job.start();
+}
+
+void BackupProgress::reject()
+{
+    Q_EMIT canceled();
+}
+
+void BackupProgress::stop()
+{
+    setLabelText(QStringLiteral("正在取消备份…"));
+    m_job.cancel();
 }
 
 void BackupProgress::showStep(int done, int total, const QString &what)

@@ -20,10 +20,14 @@ public:
     void begin();
     BackupJob &job() { return m_job; }
 
+    // Escape cancels like the button: the dialog stays until the backup has stopped.
+    void reject() override;
+
 Q_SIGNALS:
     void ended(BackupJob::Outcome outcome);
 
 private:
+    void stop();
     void showStep(int done, int total, const QString &what);
     void tellOutcome(BackupJob::Outcome outcome, const QString &error);
 
