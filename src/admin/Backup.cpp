@@ -27,6 +27,12 @@ namespace {
 const QByteArray Magic = QByteArrayLiteral("CYBACKUP 1 ");
 const QString PostgresMember = QStringLiteral("cy.dump");
 constexpr qint64 Chunk = 1 << 20;
+constexpr int StopPollMs = 100; // how often a running client program looks for a stop
+
+Failure cancelled()
+{
+    return Failure{QStringLiteral("the backup was cancelled")};
+}
 
 // Member names a backup may hold: the embedded server's files, or the dump.
 bool isMemberName(const QString &name, const QString &driver)
@@ -68,10 +74,12 @@ Result<Manifest> readManifest(const QByteArray &text)
 }
 
 // Copies `size` bytes from `in` to `out` (when given), answering their SHA-256.
-Result<QByteArray> copy(QIODevice &in, QIODevice *out, qint64 size)
+Result<QByteArray> copy(QIODevice &in, QIODevice *out, qint64 size, std::stop_token stop = {})
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (qint64 left = size; left > 0;) {
+        if (stop.stop_requested())
+            return cancelled();
         const QByteArray bytes = in.read(std::min(left, Chunk));
         if (bytes.isEmpty())
             return Failure{QStringLiteral("the file ends before its members do")};
@@ -94,8 +102,9 @@ Result<Member> hashed(const QString &path, const QString &name)
     return Member{name, file.size(), *sum};
 }
 
-// Writes the backup file from the member files in `dir`.
-Result<void> writeFile(const QString &file, const Manifest &manifest, const QDir &dir)
+// Writes the backup file from the member files in `dir`; a file not committed
+// is discarded, so a stopped backup leaves none.
+Result<void> writeFile(const QString &file, const Manifest &manifest, const QDir &dir, std::stop_token stop)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
@@ -106,7 +115,7 @@ Result<void> writeFile(const QString &file, const Manifest &manifest, const QDir
         QFile in(dir.filePath(member.name));
         if (!in.open(QIODevice::ReadOnly))
             return Failure{in.errorString()};
-        if (const Result<QByteArray> copied = copy(in, &out, member.size); !copied)
+        if (const Result<QByteArray> copied = copy(in, &out, member.size, stop); !copied)
             return copied.failure();
     }
     if (!out.commit())
@@ -115,8 +124,9 @@ Result<void> writeFile(const QString &file, const Manifest &manifest, const QDir
 }
 
 // Runs a PostgreSQL client program with the connection of the settings;
-// arguments go to the program as they are, never through a shell.
-Result<void> runClient(const QString &program, const ServerConfig &server, QStringList arguments)
+// arguments go to the program as they are, never through a shell. A stop
+// requested while it runs ends the program.
+Result<void> runClient(const QString &program, const ServerConfig &server, QStringList arguments, std::stop_token stop = {})
 {
     arguments << QStringLiteral("--host") << server.host << QStringLiteral("--port") << QString::number(server.port)
               << QStringLiteral("--no-password");
@@ -124,12 +134,23 @@ Result<void> runClient(const QString &program, const ServerConfig &server, QStri
         arguments << QStringLiteral("--username") << server.user;
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForStarted(-1))
+        return Failure{QStringLiteral("%1 failed: %2").arg(program, process.errorString())};
+    while (!process.waitForFinished(StopPollMs)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (stop.stop_requested()) {
+            process.kill();
+            process.waitForFinished(-1);
+            return cancelled();
+        }
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return Failure{QStringLiteral("%1 failed: %2 %3").arg(program, process.errorString(), QString::fromLocal8Bit(process.readAllStandardError()).trimmed())};
     return {};
 }
 
-Result<QList<Member>> copySqlite(const ServerConfig &server, const QDir &into, const Progress &progress)
+Result<QList<Member>> copySqlite(const ServerConfig &server, const QDir &into, const Progress &progress, std::stop_token stop)
 {
     std::unique_ptr<DbConnection> connection = DbConnection::central(server);
     QString error;
@@ -146,6 +167,8 @@ Result<QList<Member>> copySqlite(const ServerConfig &server, const QDir &into, c
         const QString name = (catalogs[i] == QLatin1String("main") ? QStringLiteral("tcm") : catalogs[i]) + QStringLiteral(".db");
         if (progress)
             progress(i, catalogs.size() + 1, name);
+        if (stop.stop_requested())
+            return cancelled();
         // Catalog names come from the schema, never from input; the target is bound.
         const Result<int> vacuumed = connection->write(Sql(QStringLiteral("VACUUM %1 INTO ?").arg(catalogs[i]), {into.filePath(name)}));
         if (!vacuumed)
@@ -244,7 +267,7 @@ Result<QString> replaceSqlite(const ServerConfig &server, const QDir &staged, co
 
 } // namespace
 
-Result<Manifest> create(const ServerConfig &server, const QString &file, const Progress &progress)
+Result<Manifest> create(const ServerConfig &server, const QString &file, const Progress &progress, std::stop_token stop)
 {
     QTemporaryDir work(QFileInfo(file).absoluteDir().filePath(QStringLiteral(".cy-backup-XXXXXX")));
     if (!work.isValid())
@@ -256,7 +279,8 @@ Result<Manifest> create(const ServerConfig &server, const QString &file, const P
             progress(0, 2, PostgresMember);
         if (Result<void> dumped = runClient(QStringLiteral("pg_dump"), server,
                                             {QStringLiteral("--format=custom"), QStringLiteral("--file"), dir.filePath(PostgresMember),
-                                             QStringLiteral("--dbname"), server.database});
+                                             QStringLiteral("--dbname"), server.database},
+                                            stop);
             !dumped)
             return dumped.failure();
         const Result<Member> member = hashed(dir.filePath(PostgresMember), PostgresMember);
@@ -264,14 +288,14 @@ Result<Manifest> create(const ServerConfig &server, const QString &file, const P
             return member.failure();
         manifest.members << *member;
     } else {
-        const Result<QList<Member>> members = copySqlite(server, dir, progress);
+        const Result<QList<Member>> members = copySqlite(server, dir, progress, stop);
         if (!members)
             return members.failure();
         manifest.members = *members;
     }
     if (progress)
         progress(manifest.members.size(), manifest.members.size() + 1, QFileInfo(file).fileName());
-    if (Result<void> written = writeFile(file, manifest, dir); !written)
+    if (Result<void> written = writeFile(file, manifest, dir, stop); !written)
         return written.failure();
     return manifest;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <stop_token>
 
 // Backups of the central server in one file: a line naming the format and the
 // checksum of the manifest, the manifest (the server kind and every member
@@ -36,8 +37,11 @@ struct Manifest
 using Progress = std::function<void(int done, int total, const QString &what)>;
 
 // Writes a backup of the server to `file`, replacing it only when the whole
-// backup is written.
-Result<Manifest> create(const ServerConfig &server, const QString &file, const Progress &progress = {});
+// backup is written. A stop requested through `stop` ends it at the next step
+// or copied chunk (a running pg_dump is ended at once) and fails it: `file` is
+// then left as it was and the work folder is removed.
+Result<Manifest> create(const ServerConfig &server, const QString &file, const Progress &progress = {},
+                        std::stop_token stop = {});
 
 // The manifest of a backup file whose every member is whole and unchanged.
 Result<Manifest> verify(const QString &file);

@@ -363,7 +363,7 @@ void Workstation::backUp()
     const QString file = QFileDialog::getSaveFileName(m_main.get(), QStringLiteral("备份数据"), suggested,
                                                       QStringLiteral("备份文件 (*.cybak)"));
     if (!file.isEmpty())
-        backupWithProgress(GatewayConfig::fromSettings(m_paths, AppSettings(m_paths)).central, file, m_main.get());
+        (new BackupProgress(GatewayConfig::fromSettings(m_paths, AppSettings(m_paths)).central, file, m_main.get()))->begin();
 }
 
 TReportFrm &Workstation::openReports()

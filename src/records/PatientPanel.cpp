@@ -37,6 +37,7 @@ PatientPanel::PatientPanel(ClinicSession &session, RecordsService::Clock clock, 
     , m_session(session)
     , m_clock(std::move(clock))
 {
+    connect(&m_search, &DebouncedSearch::searchRequested, this, &PatientPanel::search);
 }
 
 RecordsService PatientPanel::service() const
@@ -110,13 +111,13 @@ void PatientPanel::edit(Field field, const QString &text)
             return;
         }
         markChangeAgainstSaved(field);
-        searchByName();
+        scheduleSearch(ListPlace::UnderName, text);
         break;
     case Field::Tel:
         markChangeAgainstSaved(field);
         // With a name typed, the phone is a new patient's, not a search.
         if (this->text(Field::Name).trimmed().size() < 2 && isFourDigits(text.trimmed()))
-            searchByTel();
+            scheduleSearch(ListPlace::UnderTel, text);
         break;
     case Field::Gender:
     case Field::Age:
@@ -132,6 +133,7 @@ void PatientPanel::edit(Field field, const QString &text)
 
 std::optional<PatientPanel::Field> PatientPanel::enterFrom(Field field)
 {
+    m_search.flush();
     const QString value = text(field).trimmed();
     switch (field) {
     case Field::Name:
@@ -160,16 +162,22 @@ std::optional<PatientPanel::Field> PatientPanel::enterFrom(Field field)
     return std::nullopt;
 }
 
-void PatientPanel::searchByName()
+void PatientPanel::scheduleSearch(ListPlace place, const QString &text)
 {
-    hideList();
-    showResults(service().findByName(text(Field::Name).trimmed()), ListPlace::UnderName);
+    m_searchPlace = place;
+    m_search.type(text.trimmed());
 }
 
-void PatientPanel::searchByTel()
+void PatientPanel::search(const QString &text, quint64 generation)
 {
+    const ListPlace place = m_searchPlace;
+    const Result<QList<Patient>> found = place == ListPlace::UnderName ? service().findByName(text) : service().findByPhoneTail(text);
+    // A keystroke handled while the server answered (a message box's event
+    // loop) asked for another text: its own search will show its answer.
+    if (!m_search.isCurrent(generation))
+        return;
     hideList();
-    showResults(service().findByPhoneTail(text(Field::Tel).trimmed()), ListPlace::UnderTel);
+    showResults(found, place);
 }
 
 void PatientPanel::showResults(const Result<QList<Patient>> &found, ListPlace place)
@@ -202,11 +210,13 @@ void PatientPanel::hideList()
 
 void PatientPanel::closeList()
 {
+    m_search.cancel();
     hideList();
 }
 
 void PatientPanel::clearPatient()
 {
+    m_search.cancel();
     m_patId = 0;
     for (FieldState &field : m_fields)
         field = {};
@@ -238,6 +248,7 @@ Result<OpenedVisit> PatientPanel::openVisitFor(qint64 patId)
 
 void PatientPanel::savePatient()
 {
+    m_search.flush();
     Result<PatientEntry> entry = checkPatient(fields());
     if (!entry) {
         Q_EMIT notice(entry.error());
@@ -277,6 +288,7 @@ void PatientPanel::chooseResult(int row)
 {
     if (row < 0 || row >= m_results.size())
         return;
+    m_search.cancel(); // the row chosen is of the list shown
     const Patient patient = m_results.at(row);
     clearPatient();
     setUnsaved(false);
@@ -297,6 +309,7 @@ Result<void> PatientPanel::takeVisit(const QString &outpatNum)
     const Result<TakenVisit> taken = service().takeOver(outpatNum);
     if (!taken)
         return taken.failure();
+    m_search.cancel();
     hideList();
     load(taken->record.patient);
     setOpenVisit(taken->open ? taken->record.visit.outpatNum : QString());
@@ -310,6 +323,7 @@ Result<StoredPatentOrder> PatientPanel::patentMedicineOrder(const QString &outpa
 
 bool PatientPanel::saveConsultation(const ConsultationDraft &draft)
 {
+    m_search.flush();
     if (m_unsaved) {
         Q_EMIT notice(QStringLiteral("客户信息未保存"));
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DebouncedSearch.h"
 #include "records/RecordsService.h"
 
 #include <QObject>
@@ -30,7 +31,9 @@ struct ConsultationDraft
 // loaded or stored, the patient search and its list, registering and
 // correcting the patient, opening visits and storing the consultation. It keeps
 // the session's current patient and open visit in step, and tells the user
-// what happened through notice().
+// what happened through notice(). The search runs once the typing pauses; an
+// action that needs its answer (Enter, storing) runs a waiting search first,
+// one that replaces the panel's content drops it.
 class PatientPanel : public QObject
 {
     Q_OBJECT
@@ -53,6 +56,8 @@ public:
     const QList<Patient> &results() const { return m_results; }
     bool isListShown() const { return m_listShown; }
     ListPlace listPlace() const { return m_listPlace; }
+    // A search waits for the typing to pause.
+    bool isSearchWaiting() const { return m_search.isWaiting(); }
 
     // The user typed into a field (the edit has the focus).
     void edit(Field field, const QString &text);
@@ -100,8 +105,8 @@ private:
     void markSaved();
     void load(const Patient &patient);
     void markChangeAgainstSaved(Field field);
-    void searchByName();
-    void searchByTel();
+    void scheduleSearch(ListPlace place, const QString &text);
+    void search(const QString &text, quint64 generation);
     void showResults(const Result<QList<Patient>> &found, ListPlace place);
     void hideList();
     void setOpenVisit(const QString &outpatNum);
@@ -116,6 +121,8 @@ private:
     QList<Patient> m_results;
     bool m_listShown = false;
     ListPlace m_listPlace = ListPlace::UnderName;
+    DebouncedSearch m_search;
+    ListPlace m_searchPlace = ListPlace::UnderName;
 };
 
 } // namespace records

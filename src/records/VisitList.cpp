@@ -198,6 +198,7 @@ VisitList::VisitList(ClinicSession &session, RecordsService::Clock clock, QObjec
     , m_model(clock)
     , m_day(m_clock().date())
 {
+    connect(&m_search, &DebouncedSearch::searchRequested, this, &VisitList::searchNow);
 }
 
 QString VisitList::totalText() const
@@ -207,20 +208,35 @@ QString VisitList::totalText() const
 
 void VisitList::listDay(const QDate &day)
 {
+    m_search.cancel();
     m_day = day;
-    show(VisitFilter::fromText({}, day));
+    show(find(VisitFilter::fromText({}, day)));
 }
 
 void VisitList::search(const QString &text)
 {
-    if (!text.trimmed().isEmpty())
-        show(VisitFilter::fromText(text, m_day));
+    if (text.trimmed().isEmpty())
+        m_search.cancel();
+    else
+        m_search.type(text);
 }
 
-void VisitList::show(const VisitFilter &filter)
+void VisitList::searchNow(const QString &text, quint64 generation)
+{
+    const Result<VisitListing> found = find(VisitFilter::fromText(text, m_day));
+    // A keystroke handled while the server answered asked for another text.
+    if (m_search.isCurrent(generation))
+        show(found);
+}
+
+Result<VisitListing> VisitList::find(const VisitFilter &filter) const
 {
     const VisitListStore store(m_session.db(), m_session.cipher(), m_session.login().ShopId.toLongLong(), m_clock);
-    const Result<VisitListing> found = store.list(filter);
+    return store.list(filter);
+}
+
+void VisitList::show(const Result<VisitListing> &found)
+{
     if (!found)
         Q_EMIT notice(TDMServer::NetworkErrorText);
     const VisitListing listing = found.valueOr({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DebouncedSearch.h"
 #include "records/RecordsService.h"
 
 #include <QAbstractTableModel>
@@ -106,7 +107,8 @@ public:
 
     // Today's visits (the window's opening and "查 询" after the day was set).
     void listDay(const QDate &day);
-    // The search text as typed: a day's visits when blank.
+    // The search text as typed: it is looked for once the typing pauses; a
+    // blank text drops a waiting search and keeps the list.
     void search(const QString &text);
     // The row's button and its records link.
     void takeOver(int row);
@@ -119,13 +121,16 @@ Q_SIGNALS:
     void recordsRequested(const QString &outpatNum);
 
 private:
-    void show(const VisitFilter &filter);
+    Result<VisitListing> find(const VisitFilter &filter) const;
+    void searchNow(const QString &text, quint64 generation);
+    void show(const Result<VisitListing> &found);
 
     ClinicSession &m_session;
     RecordsService::Clock m_clock;
     VisitListModel m_model;
     QDate m_day;
     qint64 m_total = 0;
+    DebouncedSearch m_search;
 };
 
 } // namespace records

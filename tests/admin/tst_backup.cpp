@@ -14,8 +14,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stop_token>
 
 namespace {
 
@@ -223,18 +230,118 @@ private Q_SLOTS:
         QCOMPARE(QDir(s.config().sqliteDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besides);
     }
 
-    // "备份数据" names each step and tells the user where the backup went.
-    void backupFromTheMenuTellsTheOutcome()
+    // A stop requested at a step fails the backup: the file that was there
+    // stays as it was and no work folder is left beside it.
+    void stoppedBackupLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("atLastStep");
+        QTest::newRow("before the first member") << false;
+        QTest::newRow("while the file is written") << true;
+    }
+
+    void stoppedBackupLeavesNoFile()
+    {
+        QFETCH(bool, atLastStep);
+        CY_SCRATCH_SERVER(s);
+        AdminFixture f(s);
+        QVERIFY(f.seeded);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("server.cybak");
+        {
+            QFile yesterday(file);
+            QVERIFY(yesterday.open(QIODevice::WriteOnly));
+            yesterday.write("the backup of yesterday");
+        }
+        std::stop_source stop;
+        const Result<backup::Manifest> made = backup::create(
+            s.config(), file,
+            [&](int done, int total, const QString &) {
+                if (done == (atLastStep ? total - 1 : 0))
+                    stop.request_stop();
+            },
+            stop.get_token());
+        QVERIFY(stop.stop_requested());
+        QVERIFY(!made);
+        QCOMPARE(made.error(), QStringLiteral("the backup was cancelled"));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the backup of yesterday"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"server.cybak"});
+    }
+
+    // "备份数据" runs the backup on a worker thread and tells where it went.
+    void backupDialogTellsWhereTheBackupWent()
     {
         CY_SCRATCH_SERVER(s);
         RecordingMessages messages;
         QTemporaryDir dir;
         const QString file = dir.filePath("menu.cybak");
-        QVERIFY(backupWithProgress(s.config(), file, nullptr));
+        QPointer<BackupProgress> dialog = new BackupProgress(s.config(), file, nullptr);
+        QSignalSpy ended(dialog.data(), &BackupProgress::ended);
+        dialog->begin();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.value(0).value(0).value<BackupJob::Outcome>(), BackupJob::Outcome::Written);
         QCOMPARE(messages.shown, QStringList{"备份完成：" + file});
         QVERIFY(backup::verify(file));
-        QVERIFY(!backupWithProgress(s.config(), dir.filePath("missing/folder/x.cybak"), nullptr));
-        QCOMPARE(messages.shown.last(), QStringLiteral("备份失败"));
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    void backupDialogRepaintsAndCancels_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    // While the worker is held at its first step the dialog names that step;
+    // 取消 or Escape then stops the backup with no file written.
+    void backupDialogRepaintsAndCancels()
+    {
+        QFETCH(bool, byEscape);
+        CY_SCRATCH_SERVER(s);
+        RecordingMessages messages;
+        QTemporaryDir dir;
+        QPointer<BackupProgress> dialog = new BackupProgress(s.config(), dir.filePath("cancelled.cybak"), nullptr);
+        QSemaphore held;
+        // Runs on the worker, after the dialog's own slot was queued: the worker
+        // waits at each step until the test lets it go on.
+        connect(&dialog->job(), &BackupJob::progressed, &dialog->job(), [&held] { held.acquire(); }, Qt::DirectConnection);
+        const auto letGo = qScopeGuard([&] {
+            held.release(10);
+            delete dialog; // waits for the worker
+        });
+        QSignalSpy ended(dialog.data(), &BackupProgress::ended);
+        dialog->begin();
+        QTRY_COMPARE(dialog->labelText(), QStringLiteral("正在备份 %1 …").arg(s.isPostgres() ? "cy.dump" : "tcm.db"));
+        if (byEscape) {
+            QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        } else {
+            auto *cancel = dialog->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            QCOMPARE(cancel->text(), QStringLiteral("取消"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        QVERIFY(dialog->isVisible()); // until the worker has stopped
+        QCOMPARE(dialog->labelText(), QStringLiteral("正在取消备份…"));
+        held.release(10);
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.value(0).value(0).value<BackupJob::Outcome>(), BackupJob::Outcome::Cancelled);
+        QCOMPARE(messages.shown, QStringList{"备份已取消"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void failedBackupIsTold()
+    {
+        CY_SCRATCH_SERVER(s);
+        RecordingMessages messages;
+        QTemporaryDir dir;
+        auto *dialog = new BackupProgress(s.config(), dir.filePath("missing/folder/x.cybak"), nullptr);
+        QSignalSpy ended(dialog, &BackupProgress::ended);
+        dialog->begin();
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.value(0).value(0).value<BackupJob::Outcome>(), BackupJob::Outcome::Failed);
+        QCOMPARE(messages.shown, QStringList{"备份失败"});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "support/FaultPlans.h"
 #include "support/RecordingMessages.h"
 #include "support/ScratchServer.h"
+#include "support/Widgets.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 
@@ -57,10 +58,10 @@ struct LoginScreen
         });
         login.show();
         waitForVersionCheck(versionChecks);
-        name = login.findChild<QLineEdit *>(QStringLiteral("edtName"));
-        password = login.findChild<QLineEdit *>(QStringLiteral("edtPwd"));
-        remember = login.findChild<QCheckBox *>(QStringLiteral("chkMember"));
-        busy = login.findChild<QLabel *>(QStringLiteral("lblPro"));
+        name = child<QLineEdit>(&login, QStringLiteral("edtName"));
+        password = child<QLineEdit>(&login, QStringLiteral("edtPwd"));
+        remember = child<QCheckBox>(&login, QStringLiteral("chkMember"));
+        busy = child<QLabel>(&login, QStringLiteral("lblPro"));
     }
 
     void logIn(const QString &user, const QString &pwd, bool rememberIt = false)
@@ -68,7 +69,7 @@ struct LoginScreen
         name->setText(user);
         password->setText(pwd);
         remember->setChecked(rememberIt);
-        QTest::mouseClick(login.findChild<ClickLabel *>(QStringLiteral("pnlLogin")), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(&login, QStringLiteral("pnlLogin")), Qt::LeftButton);
     }
 
     ClinicSession session;
@@ -277,12 +278,12 @@ private Q_SLOTS:
         QCOMPARE(screen.name->text(), QString());
         QCOMPARE(screen.password->text(), QStringLiteral("密码"));
         QCOMPARE(screen.password->echoMode(), QLineEdit::Normal);
-        QVERIFY(screen.login.findChild<QAction *>(QStringLiteral("imgUser"))->property("highlighted").toBool());
+        QVERIFY(child<QAction>(&screen.login, QStringLiteral("imgUser"))->property("highlighted").toBool());
         QTest::mouseClick(screen.password, Qt::LeftButton);
         QCOMPARE(screen.password->text(), QString());
         QCOMPARE(screen.password->echoMode(), QLineEdit::Password);
-        QVERIFY(screen.login.findChild<QAction *>(QStringLiteral("imgPwd"))->property("highlighted").toBool());
-        QVERIFY(!screen.login.findChild<QAction *>(QStringLiteral("imgUser"))->property("highlighted").toBool());
+        QVERIFY(child<QAction>(&screen.login, QStringLiteral("imgPwd"))->property("highlighted").toBool());
+        QVERIFY(!child<QAction>(&screen.login, QStringLiteral("imgUser"))->property("highlighted").toBool());
 
         // Enter in the password box logs in at once.
         screen.name->setText(fixture::OwnerPhone);
@@ -335,7 +336,7 @@ private Q_SLOTS:
         const AppSettings settings(s.paths());
         QCOMPARE(settings.version(), versionAfter);
         QCOMPARE(settings.upted(), uptedAfter);
-        QVERIFY(!screen.login.findChild<QLabel *>(QStringLiteral("pnlChk"))->isVisible());
+        QVERIFY(!child<QLabel>(&screen.login, QStringLiteral("pnlChk"))->isVisible());
         QCOMPARE(s.errors().messages(), QStringList());
     }
 
@@ -489,15 +490,15 @@ private Q_SLOTS:
         TUptPwdFrm dialog(s.gateway(), fixture::cipher(), [&] { return screen.login.typedPassword(); },
                           screen.session.login().UserId);
         connect(&dialog, &TUptPwdFrm::passwordChanged, &screen.login, &TLoginFrm::rememberChangedPassword);
-        auto *oldBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_old"));
-        auto *newBox = dialog.findChild<QLineEdit *>(QStringLiteral("edtPwd_new"));
+        auto *oldBox = child<QLineEdit>(&dialog, QStringLiteral("edtPwd_old"));
+        auto *newBox = child<QLineEdit>(&dialog, QStringLiteral("edtPwd_new"));
         // Each opening is clean: empty boxes, the close image not left hot by the closing click.
         oldBox->setText(QStringLiteral("typed"));
         newBox->setText(QStringLiteral("typed"));
-        look::setHot(dialog.findChild<ClickLabel *>(QStringLiteral("imgClose")), true);
+        look::setHot(child<ClickLabel>(&dialog, QStringLiteral("imgClose")), true);
         dialog.show();
         QCOMPARE(oldBox->text() + newBox->text(), QString());
-        QVERIFY(!look::isHot(dialog.findChild<ClickLabel *>(QStringLiteral("imgClose"))));
+        QVERIFY(!look::isHot(child<ClickLabel>(&dialog, QStringLiteral("imgClose"))));
         dialog.hide();
         auto change = [&](const QString &oldPwd, const QString &newPwd) {
             oldBox->setText(oldPwd);
@@ -526,8 +527,8 @@ private Q_SLOTS:
         // An account removed meanwhile: nothing changed, nothing reported as saved.
         TUptPwdFrm removed(s.gateway(), fixture::cipher(), [&] { return screen.login.typedPassword(); },
                            QStringLiteral("999"));
-        removed.findChild<QLineEdit *>(QStringLiteral("edtPwd_old"))->setText(fixture::OwnerPassword);
-        removed.findChild<QLineEdit *>(QStringLiteral("edtPwd_new"))->setText(QStringLiteral("fourth-pass"));
+        child<QLineEdit>(&removed, QStringLiteral("edtPwd_old"))->setText(fixture::OwnerPassword);
+        child<QLineEdit>(&removed, QStringLiteral("edtPwd_new"))->setText(QStringLiteral("fourth-pass"));
         removed.pnlSaveClick();
         QCOMPARE(messages.shown.takeLast(), QStringLiteral("保存失败"));
     }
@@ -548,26 +549,26 @@ private Q_SLOTS:
         QCOMPARE(workstation.loginWindow().windowModality(), Qt::ApplicationModal);
         QVERIFY(!workstation.mainWindow().isVisible());
         waitForVersionCheck(versionChecks);
-        workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(fixture::OwnerPhone);
-        workstation.loginWindow().findChild<QLineEdit *>(QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
+        child<QLineEdit>(&workstation.loginWindow(), QStringLiteral("edtName"))->setText(fixture::OwnerPhone);
+        child<QLineEdit>(&workstation.loginWindow(), QStringLiteral("edtPwd"))->setText(fixture::OwnerPassword);
         workstation.loginWindow().pnlLoginClick();
         QVERIFY(workstation.mainWindow().isVisible());
         QVERIFY(workstation.session().webSql());
-        QCOMPARE(workstation.mainWindow().functionMenu()->findChild<QAction *>(QStringLiteral("nUser"))->text(),
+        QCOMPARE(child<QAction>(workstation.mainWindow().functionMenu(), QStringLiteral("nUser"))->text(),
                  QStringLiteral("澄砚堂/张医生"));
         // The three steps load the (empty) knowledge and the clinic's price list.
-        auto *aiLabel = workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblAI"));
+        auto *aiLabel = child<QLabel>(&workstation.mainWindow(), QStringLiteral("lblAI"));
         QTRY_COMPARE(aiLabel->text(), QStringLiteral("AI数据  √"));
-        QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReBaseData"))->text(),
+        QCOMPARE(child<QLabel>(&workstation.mainWindow(), QStringLiteral("lblReBaseData"))->text(),
                  QStringLiteral("基础数据  √"));
-        QCOMPARE(workstation.mainWindow().findChild<QLabel *>(QStringLiteral("lblReHerb"))->text(),
+        QCOMPARE(child<QLabel>(&workstation.mainWindow(), QStringLiteral("lblReHerb"))->text(),
                  QStringLiteral("中药数据  √"));
         QVERIFY(!workstation.mainWindow().loadPanel()->isVisible());
         QCOMPARE(workstation.session().prices().GetHerbNameById(QStringLiteral("1")), QStringLiteral("黄芩"));
 
         // "修改密码" opens the password change at the main window's right edge, under the top bar.
         TMainWinFrm &main = workstation.mainWindow();
-        main.functionMenu()->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+        child<QAction>(main.functionMenu(), QStringLiteral("N2"))->trigger();
         auto *password = main.findChild<TUptPwdFrm *>();
         QVERIFY(password && password->isVisible());
         QCOMPARE(password->pos(), main.mapToGlobal(QPoint(main.width() - password->width() - 5, 50)));

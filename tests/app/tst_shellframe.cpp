@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 #include "session/Rights.h"
 #include "support/RecordingMessages.h"
+#include "support/Widgets.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 #include "widgets/MessageService.h"
@@ -49,15 +50,6 @@ struct ScriptedLoader
         };
     }
 };
-
-template<typename T = QWidget>
-T *child(QWidget *parent, const QString &name)
-{
-    T *found = parent->findChild<T *>(name);
-    if (!found)
-        qWarning() << "no widget" << name;
-    return found;
-}
 
 void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         // The label click makes it the primary finding; the next findings start the analysis.
         auto *chip = s.consultation.findChild<TSelSymFra *>();
-        QTest::mouseClick(chip->findChild<QLabel *>(QStringLiteral("lblName")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(chip, QStringLiteral("lblName")), Qt::LeftButton);
         QCOMPARE(s.presenter.PrimaryId(), world.findingId(QStringLiteral("恶寒")));
         QTRY_VERIFY(child<TSelSymFra>(&s.consultation, QStringLiteral("gb_1_1"))->isPrimary());
         for (const char *name : {"无汗", "身痛", "头痛", "苔薄白", "脉浮紧"})

@@ -60,7 +60,7 @@ struct Pages
         return nullptr;
     }
 
-    static void click(TSelSymFra *tile) { QTest::mouseClick(tile->findChild<QLabel *>(QStringLiteral("lblName")), Qt::LeftButton); }
+    static void click(TSelSymFra *tile) { QTest::mouseClick(child<QLabel>(tile, QStringLiteral("lblName")), Qt::LeftButton); }
 
     QStringList entered(Area area) const
     {
@@ -235,8 +235,8 @@ private Q_SLOTS:
 
         // A follow-up option's own follow-ups open in the same window.
         TSelSymFra *headache = Pages::tile(window, QStringLiteral("头痛"));
-        pointerEnters(headache->findChild<QWidget *>(QStringLiteral("imgAdd")));
-        QTest::mouseClick(headache->findChild<QWidget *>(QStringLiteral("imgAdd1")), Qt::LeftButton);
+        pointerEnters(child<QWidget>(headache, QStringLiteral("imgAdd")));
+        QTest::mouseClick(child<QWidget>(headache, QStringLiteral("imgAdd1")), Qt::LeftButton);
         QCOMPARE(window->title(), QStringLiteral("【头痛】问诊提示"));
         QCOMPARE(p.panels.followUpWindow(), window);
         QVERIFY(messages.shown.isEmpty() && p.notices.isEmpty());

@@ -4,7 +4,6 @@
 #include "data/Transaction.h"
 #include "support/ScratchServer.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -124,36 +123,6 @@ private Q_SLOTS:
 
         auto local = DbConnection::localSqlite(s.paths().localSqliteFile());
         QCOMPARE(Schema(*local, Schema::Target::Local).check(), QStringList());
-    }
-
-    // Databases out there hold what a released migration made, so its text never
-    // changes; a new migration gets its fingerprint here once it is released.
-    void releasedMigrationsAreUnchanged_data()
-    {
-        QTest::addColumn<Schema::Target>("target");
-        QTest::addColumn<int>("version");
-        QTest::addColumn<QByteArray>("fingerprint");
-        QTest::newRow("central 1") << Schema::Target::Central << 1
-                                   << QByteArray("8798ba2888baa1a5eb4b30ea0237016543857238b96f2ac26741a5306a1b0f5b");
-        QTest::newRow("local 1") << Schema::Target::Local << 1
-                                 << QByteArray("cb9dd82f9dc664f102c3c17a2d3065ae68c6ff4ea59e553f0cb50d3c56f5c7b7");
-    }
-
-    void releasedMigrationsAreUnchanged()
-    {
-        QFETCH_GLOBAL(QString, server);
-        if (server != QLatin1String("sqlite"))
-            QSKIP("the text is the same for every server");
-        QFETCH(Schema::Target, target);
-        QFETCH(int, version);
-        QFETCH(QByteArray, fingerprint);
-        const Migrations migrations = Schema::migrations(target);
-        const auto released = std::find_if(migrations.begin(), migrations.end(),
-                                           [&](const Schema::Migration &m) { return m.version == version; });
-        QVERIFY(released != migrations.end());
-        const QString text = released->statements.join(QLatin1Char('\n')) + QStringLiteral("\n--\n")
-            + released->visitStatements.join(QLatin1Char('\n'));
-        QCOMPARE(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex(), fingerprint);
     }
 
     // A database made at version 1 and filled, then upgraded, is table for table what

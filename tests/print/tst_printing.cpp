@@ -6,6 +6,7 @@
 #include "print/PrintFiles.h"
 #include "print/ui/TPrintRPFrm.h"
 #include "support/RecordingMessages.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(!preview.print());
         QCOMPARE(messages.standard.size(), 1);
         QVERIFY(messages.standard.first().startsWith(QStringLiteral("打印出现错误，错误原因：")));
-        auto *paper = preview.findChild<QComboBox *>(QStringLiteral("cbbPaper"));
+        auto *paper = child<QComboBox>(&preview, QStringLiteral("cbbPaper"));
         paper->setCurrentText(QStringLiteral("A5"));
         QCOMPARE(stored, QStringLiteral("A5"));
         QCOMPARE(preview.paper(), Paper::A5);

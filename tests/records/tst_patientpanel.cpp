@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 using Field = records::PatientPanel::Field;
 using records::PatientPanel;
 
@@ -34,6 +37,12 @@ void typeNewPatient(PatientPanel &panel, const QString &name, const QString &tel
     panel.edit(Field::Age, QStringLiteral("33"));
     panel.edit(Field::Tel, tel);
     panel.edit(Field::Address, QStringLiteral("北街2号"));
+}
+
+// The search that typing started has run, its pause over.
+[[nodiscard]] bool searched(const PatientPanel &panel)
+{
+    return QTest::qWaitFor([&] { return !panel.isSearchWaiting(); });
 }
 
 // Types Chinese text into a focused edit through the input method.
@@ -75,9 +84,11 @@ private Q_SLOTS:
         f.patientWithVisit(QStringLiteral("张三"));
         PatientPanel panel(f.session, [&] { return f.now; });
         panel.edit(Field::Name, QStringLiteral("张"));
+        QVERIFY(searched(panel));
         QVERIFY(panel.isListShown());
         QCOMPARE(panel.results().value(0).name, QStringLiteral("张三"));
         panel.edit(Field::Name, name);
+        QVERIFY(searched(panel));
         QVERIFY(!panel.isListShown());
         QVERIFY(panel.hasUnsavedChanges());
         QCOMPARE(panel.text(Field::Gender), gender);
@@ -108,9 +119,55 @@ private Q_SLOTS:
         panel.edit(Field::Name, name);
         panel.closeList();
         panel.edit(Field::Tel, tel);
+        QVERIFY(::searched(panel));
         QCOMPARE(panel.isListShown(), searched);
         if (searched)
             QCOMPARE(panel.listPlace(), PatientPanel::ListPlace::UnderTel);
+    }
+
+    // Typing a name key by key asks the server once, after the pause, for the
+    // last text. A keystroke handled while the server answers (a message box's
+    // event loop can let one through) drops that answer for its own search.
+    void typingSearchesOnceForTheLastText()
+    {
+        CY_SCRATCH_SERVER(s);
+        PanelFixture f(s);
+        f.patientWithVisit(QStringLiteral("张三"));
+        f.patientWithVisit(QStringLiteral("李四"), QStringLiteral("13900005678"));
+        PatientPanel panel(f.session, [&] { return f.now; });
+        QStringList listed;
+        connect(&panel, &PatientPanel::listChanged, &panel, [&] {
+            if (panel.isListShown())
+                listed << panel.results().value(0).name;
+        });
+        int statements = 0;
+        std::function<void()> whileAnswering;
+        s.gateway().setCentralFaultPlan([&](const QString &) {
+            ++statements;
+            if (whileAnswering)
+                std::exchange(whileAnswering, {})();
+            return DbConnection::Fault::None;
+        });
+
+        panel.edit(Field::Name, QStringLiteral("张"));
+        QVERIFY(searched(panel));
+        const int oneSearch = statements;
+        QVERIFY(oneSearch > 0);
+        statements = 0;
+        panel.edit(Field::Name, QStringLiteral("李"));
+        panel.edit(Field::Name, QStringLiteral("李四"));
+        panel.edit(Field::Name, QStringLiteral("张三"));
+        QVERIFY(panel.isSearchWaiting());
+        QVERIFY(searched(panel));
+        QCOMPARE(statements, oneSearch);
+        QCOMPARE(listed, QStringList({"张三", "张三"}));
+
+        listed.clear();
+        whileAnswering = [&] { panel.edit(Field::Name, QStringLiteral("李")); };
+        panel.edit(Field::Name, QStringLiteral("张"));
+        QVERIFY(searched(panel));
+        QCOMPARE(listed, QStringList{"李四"});
+        QCOMPARE(panel.text(Field::Name), QStringLiteral("李"));
     }
 
     // A new patient is stored with a visit; the consultation is then saved into it.
@@ -161,6 +218,7 @@ private Q_SLOTS:
         QSignalSpy focus(&panel, &PatientPanel::focusRequested);
         f.now = f.now.addSecs(5);
         panel.edit(Field::Name, QStringLiteral("张"));
+        QVERIFY(searched(panel));
         panel.chooseResult(0);
         QVERIFY(!panel.isListShown());
         QCOMPARE(panel.patId(), first.patId);
@@ -257,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(bar, QStringLiteral("pnlBtnSave"))->isVisible());
         typeInto(name, QStringLiteral("张"));
         auto *list = child<QWidget>(&window, QStringLiteral("pnlLst"));
-        QVERIFY(list->isVisible());
+        QTRY_VERIFY(list->isVisible());
         QCOMPARE(list->y(), 60);
         QCOMPARE(list->x(), name->x());
         QStringList shown;

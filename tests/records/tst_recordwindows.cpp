@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 bool addVisit(testsupport::ScratchServer &s, const QString &number, qint64 patId, const QDateTime &at, qint64 drId,
@@ -81,15 +84,55 @@ private Q_SLOTS:
         // The phone tail lists every day; the typed text never becomes statement text.
         auto *tel = child<QLineEdit>(&window, QStringLiteral("edtTel"));
         QTest::keyClicks(tel, QStringLiteral("1234"));
-        QCOMPARE(grid->model()->rowCount(), 3);
+        QTRY_COMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(fee->text(), QStringLiteral("费用(合计:230)"));
         tel->clear();
         QTest::keyClicks(tel, QStringLiteral("1 --"));
-        QCOMPARE(grid->model()->rowCount(), 0);
+        QTRY_COMPARE(grid->model()->rowCount(), 0);
         QTest::mouseClick(child(&window, QStringLiteral("pnlSearch")), Qt::LeftButton);
         QVERIFY(tel->text().isEmpty());
         QCOMPARE(grid->model()->rowCount(), 2);
         QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // The search text typed key by key is looked for once, after the pause;
+    // an answer that comes back after a newer keystroke is dropped for the
+    // newer text's own.
+    void visitSearchRunsOnceForTheLastText()
+    {
+        CY_SCRATCH_SERVER(s);
+        PanelFixture f(s);
+        const qint64 zhang = f.patientWithVisit(QStringLiteral("张三")).patId;
+        const qint64 li = f.patientWithVisit(QStringLiteral("李四"), QStringLiteral("13900005678")).patId;
+        QVERIFY(s.gateway().write(Sql("DELETE FROM his_reg_a")));
+        QVERIFY(addVisit(s, "zhang", zhang, f.now.addDays(-3), 7, 10));
+        QVERIFY(addVisit(s, "li", li, f.now.addDays(-3), 7, 20));
+        records::VisitList list(f.session, [&] { return f.now; });
+        QSignalSpy listed(&list, &records::VisitList::listed);
+        const auto shown = [&list] {
+            QStringList numbers;
+            for (const records::ListedVisit &visit : list.model().visits())
+                numbers << visit.outpatNum;
+            return numbers;
+        };
+
+        for (const QString text : {"5", "56", "567", "5678"})
+            list.search(text);
+        QVERIFY(listed.wait());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(shown(), QStringList{"li"});
+
+        std::function<void()> whileAnswering = [&list] { list.search(QStringLiteral("张")); };
+        s.gateway().setCentralFaultPlan([&](const QString &) {
+            if (whileAnswering)
+                std::exchange(whileAnswering, {})();
+            return DbConnection::Fault::None;
+        });
+        listed.clear();
+        list.search(QStringLiteral("李"));
+        QVERIFY(listed.wait());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(shown(), QStringList{"zhang"});
     }
 
     void recordsWindowShowsAndStoresTheReturnVisit()

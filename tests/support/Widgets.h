@@ -1,20 +1,44 @@
 #pragma once
 
 #include <QApplication>
-#include <QDebug>
 #include <QEnterEvent>
+#include <QTest>
 #include <QWidget>
+
+#include <source_location>
+#include <type_traits>
 
 // Helpers of the widget tests.
 
-// The descendant with that object name, with a warning that names a missing one.
-template<typename T = QWidget>
-T *child(const QWidget *parent, const QString &name)
+// A widget of type T that stands in for one a test did not find: made once and
+// never destroyed, so that no test can end it while another still holds it.
+// Widgets that take their object name first (ClickLabel) are given one.
+template<typename T>
+T *standIn()
 {
-    T *found = parent->findChild<T *>(name);
-    if (!found)
-        qWarning() << "no widget" << name;
-    return found;
+    static T *const widget = [] {
+        if constexpr (std::is_default_constructible_v<T>)
+            return new T();
+        else
+            return new T(QStringLiteral("standIn"));
+    }();
+    return widget;
+}
+
+// The descendant of `parent` with that object name. A missing one fails the
+// current test with a message that names it and the line that asked; the
+// answer is then a stand-in of the same type, never a null pointer, so that
+// the test runs on to its end without taking the test program down with it.
+template<typename T = QWidget>
+T *child(const QWidget *parent, const QString &name, std::source_location where = std::source_location::current())
+{
+    if (T *found = parent->findChild<T *>(name))
+        return found;
+    const QString message = QStringLiteral("no %1 named \"%2\" under %3 \"%4\"")
+                                .arg(QLatin1String(T::staticMetaObject.className()), name,
+                                     QLatin1String(parent->metaObject()->className()), parent->objectName());
+    QTest::qFail(qPrintable(message), where.file_name(), int(where.line()));
+    return standIn<T>();
 }
 
 // The pointer entering and leaving a widget. QTest::mouseMove on the offscreen

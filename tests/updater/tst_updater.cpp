@@ -1,5 +1,6 @@
 #include "data/AppSettings.h"
 #include "support/ReleaseServer.h"
+#include "support/Widgets.h"
 #include "updater/ProcessFinder.h"
 #include "updater/Release.h"
 #include "updater/ReleaseArchive.h"
@@ -203,10 +204,10 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests()[1].path, release::SignatureUrlPath.toLatin1());
         QCOMPARE(m_server->requests()[0].headers.value("accept"), QByteArray("text/html, */*"));
         QCOMPARE(m_server->requests()[0].headers.value("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
-        const auto *pb = m_form->findChild<QProgressBar *>(QStringLiteral("pb"));
+        const auto *pb = child<QProgressBar>(m_form.get(), QStringLiteral("pb"));
         QCOMPARE(pb->maximum(), int(r.archive.size()));
         QCOMPARE(pb->value(), int(r.archive.size()));
-        QVERIFY(m_form->findChild<QPushButton *>(QStringLiteral("btn1"))->isEnabled());
+        QVERIFY(child<QPushButton>(m_form.get(), QStringLiteral("btn1"))->isEnabled());
     }
 
     void archiveWithoutCyDbKeepsTheInstalledOne()
@@ -299,7 +300,7 @@ private Q_SLOTS:
         const Release r = makeRelease({{Workstation, NewWorkstation}, {CyDb, "new cy.db"}}, m_key.privateKeyPem);
         m_server->serveRelease(r.archive, r.signature);
         const QMap<QString, QByteArray> before = installation();
-        auto *btnUpt = m_form->findChild<QPushButton *>(QStringLiteral("btnUpt"));
+        auto *btnUpt = child<QPushButton>(m_form.get(), QStringLiteral("btnUpt"));
         FakeWorkstation workstation(m_workstationProcess);
         QVERIFY(workstation.start());
         QVERIFY(FindProcess(m_workstationProcess));
@@ -313,9 +314,9 @@ private Q_SLOTS:
         workstation.stop();
         m_server->setResponse(release::ArchiveUrlPath.toLatin1(), {200, r.archive, -1, r.archive.size() / 2});
         m_messages.shown.clear();
-        QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_form.get(), QStringLiteral("btn1")), Qt::LeftButton);
         // The bar follows the bytes received while the rest is held back.
-        const auto *pb = m_form->findChild<QProgressBar *>(QStringLiteral("pb"));
+        const auto *pb = child<QProgressBar>(m_form.get(), QStringLiteral("pb"));
         QTRY_COMPARE(pb->value(), int(r.archive.size() / 2));
         QCOMPARE(pb->maximum(), int(r.archive.size()));
         QVERIFY(workstation.start());
@@ -386,7 +387,7 @@ private:
     // Clicks "获取新版本" and returns the message the updater ends with.
     QString update()
     {
-        QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_form.get(), QStringLiteral("btn1")), Qt::LeftButton);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!m_messages.shown.isEmpty(), 20000); }();
         return m_messages.shown.value(0);
     }

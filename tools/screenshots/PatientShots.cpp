@@ -38,6 +38,8 @@ bool shootPatients(ShotSheet &sheet)
     records::PatientPanel &patients = workstation.patients();
     for (const char *surname : {"王", "李", "张", "刘", "陈", "杨"}) {
         type(main, QStringLiteral("edtPatName"), QString::fromUtf8(surname));
+        while (patients.isSearchWaiting()) // the search runs once the typing pauses
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (patients.isListShown())
             break;
     }

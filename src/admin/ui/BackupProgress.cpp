@@ -1,34 +1,68 @@
 #include "admin/ui/BackupProgress.h"
 
-#include "admin/Backup.h"
 #include "widgets/MessageService.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QProgressDialog>
 
 Q_LOGGING_CATEGORY(lcBackupUi, "cy.admin.ui", QtWarningMsg)
 
-bool backupWithProgress(const ServerConfig &server, const QString &file, QWidget *parent)
+BackupProgress::BackupProgress(const ServerConfig &server, const QString &file, QWidget *parent)
+    : QProgressDialog(QStringLiteral("正在备份数据…"), QStringLiteral("取消"), 0, 1, parent)
+    , m_job(server, file)
 {
-    QProgressDialog progress(QStringLiteral("正在备份数据…"), QString(), 0, 1, parent);
-    progress.setObjectName(QStringLiteral("pgbBackup"));
-    progress.setWindowTitle(QStringLiteral("备份数据"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.show();
-    const Result<backup::Manifest> made = backup::create(server, file, [&progress](int done, int total, const QString &what) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        progress.setLabelText(QStringLiteral("正在备份 %1 …").arg(what));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    progress.setValue(progress.maximum());
-    if (!made) {
-        qCWarning(lcBackupUi) << "backup failed:" << made.error();
+    setObjectName(QStringLiteral("pgbBackup"));
+    setWindowTitle(QStringLiteral("备份数据"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumDuration(0);
+    setAutoClose(false);
+    setAutoReset(false);
+    connect(&m_job, &BackupJob::progressed, this, &BackupProgress::showStep);
+    connect(&m_job, &BackupJob::finished, this, &BackupProgress::tellOutcome);
+    // QProgressDialog hides itself on cancel; this one stays, saying so, until
+    // the worker has stopped.
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    connect(this, &QProgressDialog::canceled, this, &BackupProgress::stop);
+}
+
+void BackupProgress::begin()
+{
+    show();
+    m_job.start();
+}
+
+void BackupProgress::reject()
+{
+    Q_EMIT canceled();
+}
+
+void BackupProgress::stop()
+{
+    setLabelText(QStringLiteral("正在取消备份…"));
+    m_job.cancel();
+}
+
+void BackupProgress::showStep(int done, int total, const QString &what)
+{
+    setMaximum(total);
+    setValue(done);
+    setLabelText(QStringLiteral("正在备份 %1 …").arg(what));
+}
+
+void BackupProgress::tellOutcome(BackupJob::Outcome outcome, const QString &error)
+{
+    hide();
+    switch (outcome) {
+    case BackupJob::Outcome::Written:
+        ShowMessage(QStringLiteral("备份完成：") + m_job.file());
+        break;
+    case BackupJob::Outcome::Cancelled:
+        ShowMessage(QStringLiteral("备份已取消"));
+        break;
+    case BackupJob::Outcome::Failed:
+        qCWarning(lcBackupUi) << "backup failed:" << error;
         ShowMessage(QStringLiteral("备份失败"));
-        return false;
+        break;
     }
-    ShowMessage(QStringLiteral("备份完成：") + file);
-    return true;
+    Q_EMIT ended(outcome);
+    deleteLater();
 }
