@@ -10,17 +10,29 @@ HerbPriceList::HerbPriceList(ClinicSession &session, QObject *parent)
     , m_session(session)
     , m_store(session.db(), session.login().ShopId.toLongLong())
 {
+    connect(&m_search, &DebouncedSearch::searchRequested, this, &HerbPriceList::searchNow);
 }
 
 void HerbPriceList::listInUse()
 {
+    m_search.cancel();
     show(m_store.herbs());
 }
 
 void HerbPriceList::search(const QString &text)
 {
-    if (!records::ChkChr(text))
-        show(m_store.findHerbs(text));
+    if (records::ChkChr(text))
+        m_search.cancel();
+    else
+        m_search.type(text);
+}
+
+void HerbPriceList::searchNow(const QString &text, quint64 generation)
+{
+    const Result<QList<HerbItem>> found = m_store.findHerbs(text);
+    // A keystroke handled while the server answered asked for another text.
+    if (m_search.isCurrent(generation))
+        show(found);
 }
 
 void HerbPriceList::show(const Result<QList<HerbItem>> &items)

@@ -2,6 +2,7 @@
 
 #include "admin/HerbPriceModel.h"
 #include "admin/PriceLists.h"
+#include "data/DebouncedSearch.h"
 
 #include <QObject>
 
@@ -25,8 +26,8 @@ public:
 
     // The items in use (the page opening, "刷新").
     void listInUse();
-    // The items in use or not whose name holds the text; a text with a
-    // forbidden character asks for nothing.
+    // The search text as typed: once the typing pauses, the items in use or
+    // not whose name holds it; a text with a forbidden character asks for nothing.
     void search(const QString &text);
     // Stores the changed rows: the first refusal of a typed text is told and
     // nothing is stored; nothing happens while no row changed.
@@ -40,11 +41,13 @@ Q_SIGNALS:
     void notice(const QString &message);
 
 private:
+    void searchNow(const QString &text, quint64 generation);
     void show(const Result<QList<HerbItem>> &items);
 
     ClinicSession &m_session;
     PriceLists m_store;
     HerbPriceModel m_model;
+    DebouncedSearch m_search;
     bool m_readFailed = false;
 };
 

@@ -1,3 +1,4 @@
+// 基础数据 / 中药数据 / AI数据 (the loading steps) — renders `ClinicSession`
 #pragma once
 
 #include <QFrame>

@@ -1,3 +1,4 @@
+// 登陆澄砚经方 (the login window) — renders `ClinicSession` through `accounts`
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// 中医馆注册 — renders `signup::Form`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

@@ -1,3 +1,4 @@
+// 密码修改 — renders `accounts::changePassword`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

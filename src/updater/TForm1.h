@@ -1,3 +1,4 @@
+// 澄砚AI经方系统更新器 — renders `ReleaseDownloader` and `ReleaseInstaller`
 #pragma once
 
 #include "data/AppPaths.h"

@@ -306,7 +306,7 @@ private Q_SLOTS:
         list.listInUse();
         QCOMPARE(column(list.model(), HerbPriceModel::Name), (QStringList{"黄芩", "白芍", ""}));
         list.search(text);
-        QCOMPARE(column(list.model(), HerbPriceModel::Name), listed);
+        QTRY_COMPARE(column(list.model(), HerbPriceModel::Name), listed);
         QVERIFY(!list.readFailed());
         QCOMPARE(texts(notices), QStringList());
     }

@@ -33,9 +33,9 @@ bool addFormula(Workstation &w, const QString &name)
 
 bool addMedicine(PatentMedicineOrder &order, const QString &text, const QString &packages, const QString &frequency)
 {
-    const QList<const CatalogueItem *> found = order.search(text);
-    const int row = order.medicineCount();
-    return !found.isEmpty() && order.pick(*found.first(), row)
+    const QList<OrderSearchEntry> found = order.search(text);
+    const int row = order.itemCount();
+    return !found.isEmpty() && order.pick(found.first(), row)
         && order.setData(order.index(row, PatentMedicineOrder::Packages), packages)
         && order.setData(order.index(row, PatentMedicineOrder::Frequency), frequency);
 }

@@ -1,3 +1,4 @@
+// 备份数据 — renders `BackupJob`
 #pragma once
 
 #include "admin/BackupJob.h"

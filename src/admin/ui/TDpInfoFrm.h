@@ -1,3 +1,4 @@
+// 医疗机构 — renders `admin::ClinicInfo`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

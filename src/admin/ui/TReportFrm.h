@@ -1,3 +1,4 @@
+// 报表 — renders `ReportModel` over `admin::Reports`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

@@ -1,3 +1,4 @@
+// 知识查询 — renders `KnowledgeLookup`
 #pragma once
 
 #include <QListView>

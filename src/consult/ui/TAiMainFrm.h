@@ -1,3 +1,4 @@
+// 问诊 (the consultation screen) — renders `ConsultationPresenter`
 #pragma once
 
 #include "consult/FindingAreas.h"

@@ -1,3 +1,4 @@
+// 证候卡片 (one syndrome of 方剂推荐) — renders `SyndromeCard`
 #pragma once
 
 #include <QList>

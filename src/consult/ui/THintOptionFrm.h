@@ -1,3 +1,4 @@
+// 问诊提示 — renders `ConsultationPresenter` (its follow-up options)
 #pragma once
 
 #include "widgets/TBaseFrm.h"

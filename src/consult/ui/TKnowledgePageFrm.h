@@ -1,3 +1,4 @@
+// 知识页面 (the local explanation pages) — renders `ExplanationLinks`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

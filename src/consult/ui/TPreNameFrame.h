@@ -1,3 +1,4 @@
+// 组方 (one formula group of 方剂推荐) — renders `FormulaSlot`
 #pragma once
 
 #include "widgets/ClickLabel.h"

@@ -1,3 +1,4 @@
+// 症状标签 (an entered finding) — renders `analysis::Finding`
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// 选项页 (the option pages) — renders `OptionPageModel`
 #pragma once
 
 #include "consult/OptionPageModel.h"

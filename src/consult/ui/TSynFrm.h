@@ -1,3 +1,4 @@
+// 方剂推荐 — renders `ConsultationPresenter` (its `AnalysisView`)
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// 用药注意事项 — renders the warnings of `SyndromeCard` and `FormulaSlot`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

@@ -1,3 +1,4 @@
+// 舌象图片 — renders `TonguePictures`
 #pragma once
 
 #include "consult/TonguePictures.h"

@@ -1,3 +1,4 @@
+// 处方打印 — renders `PrintDocument` (from `VisitDocuments`)
 #pragma once
 
 #include "data/Result.h"

@@ -1,3 +1,4 @@
+// 患者信息 (the patient panel) — renders `records::PatientPanel`
 #pragma once
 
 #include "records/PatientPanel.h"

@@ -1,3 +1,4 @@
+// 患者列表的一行 — renders `records::Patient`
 #pragma once
 
 #include <QWidget>

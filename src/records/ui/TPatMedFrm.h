@@ -1,3 +1,4 @@
+// 处方记录 — renders `records::PatientRecords`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

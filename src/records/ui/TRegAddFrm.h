@@ -1,3 +1,4 @@
+// 就诊登记 — renders `records::RegistrationForm`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

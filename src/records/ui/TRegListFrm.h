@@ -1,3 +1,4 @@
+// 就诊记录 — renders `records::VisitList`
 #pragma once
 
 #include "widgets/TBaseFrm.h"

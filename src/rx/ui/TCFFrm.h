@@ -1,4 +1,4 @@
-// 成药 — renders `PatentMedicineOrder`
+// 成方 (the patent-medicine order) — renders `PatentMedicineOrder`
 #pragma once
 
 #include "rx/ui/OrderForm.h"

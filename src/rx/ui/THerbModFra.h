@@ -1,3 +1,4 @@
+// 处方的一行 (one herb or item of an order) — renders a row of `OrderModel`
 #pragma once
 
 #include "catalogue/Money.h"

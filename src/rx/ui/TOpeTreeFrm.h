@@ -1,3 +1,4 @@
+// 针灸方案 — renders `TreatmentKnowledge` into `TherapyOrder`
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// 治疗方剂 (the formula editor) — renders `FormulaEditor`
 #pragma once
 
 #include "rx/FormulaEditor.h"
