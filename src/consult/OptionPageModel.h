@@ -66,7 +66,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    // The first maxRows option rows "SELECT <columns>" + fromWhere reads from the local knowledge.
+    // The first maxRows option rows of the local knowledge. fromWhere is one of
+    // this class's own FROM/WHERE clauses with "?" placeholders; values are bound to them.
     bool read(const QString &fromWhere, int maxRows, const QVariantList &values);
     void tickedChanged();
 
